@@ -98,6 +98,7 @@ TEST_F(Captions, OpensAboveTheOverlayWithItsLook) {
     EXPECT_EQ(a.Top() + a.ClientHeight(), FrmMain.Top());  // bottom edge on the overlay's top edge
     EXPECT_EQ(a.GetColor(), ui::RGB(10, 20, 30));
     EXPECT_EQ(a.lblText.GetFont(), lblShowKeys2.GetFont());
+    EXPECT_EQ(a.lblText.BoundsRect(), (ui::Rect{0, 0, 150, 40}));  // the name fills the window
     EXPECT_TRUE(a.AlphaBlend());
     EXPECT_EQ(a.AlphaBlendValue(), 127);
     EXPECT_EQ(a.AlphaBlendValueStep, 3);
