@@ -143,7 +143,7 @@ public:
 
     void Apply(Change what) override {
         ChildPeer::Apply(what);
-        if (what == Change::Color)
+        if (what == Change::Background)
             ::RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     }
 
@@ -184,7 +184,7 @@ public:
         ChildPeer::Apply(what);
         switch (what) {
             case Change::Text:
-            case Change::Color:
+            case Change::Background:
             case Change::Alignment:
             case Change::Font: ::InvalidateRect(hwnd_, nullptr, FALSE); break;
             default: break;
@@ -250,7 +250,7 @@ public:
 
     void Apply(Change what) override {
         ChildPeer::Apply(what);
-        if (what == Change::Picture || what == Change::Color) ::InvalidateRect(hwnd_, nullptr, FALSE);
+        if (what == Change::Picture || what == Change::Background) ::InvalidateRect(hwnd_, nullptr, FALSE);
     }
 
     void Invalidate(const Rect& r) override {
@@ -351,9 +351,10 @@ public:
 class TrackBarPeer final : public ChildPeer {
 public:
     explicit TrackBarPeer(Control& control) : ChildPeer(control) {
-        CreateChild(0, TRACKBAR_CLASSW, TBS_HORIZONTAL | TBS_AUTOTICKS | TBS_BOTTOM | WS_TABSTOP);
+        CreateChild(0, TRACKBAR_CLASSW, TBS_HORZ | TBS_AUTOTICKS | TBS_BOTTOM | WS_TABSTOP);
         ::SendMessageW(hwnd_, TBM_SETLINESIZE, 0, kTrackLineSize);
         ::SendMessageW(hwnd_, TBM_SETPAGESIZE, 0, kTrackPageSize);
+        Apply(Change::Range);
     }
 
     // Range and position are always set together: the window clamps its
@@ -401,6 +402,7 @@ public:
         }
         BindPart(frame_);
         ApplyFont();
+        RebuildItems();
     }
 
     ~RadioGroupPeer() override {
@@ -413,7 +415,7 @@ public:
         switch (what) {
             case Change::Items: RebuildItems(); break;
             case Change::Selection: ApplySelection(); break;
-            case Change::Color: ::RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN); break;
+            case Change::Background: ::RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN); break;
             default: break;
         }
     }
@@ -540,6 +542,7 @@ public:
     explicit ComboBoxPeer(Control& control) : ChildPeer(control) {
         CreateChild(0, WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP);
         ApplyFont();
+        RebuildItems();
     }
 
     void Apply(Change what) override {

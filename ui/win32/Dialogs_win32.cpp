@@ -4,6 +4,8 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
+#include <array>
+
 #include "ui/Controls.h"
 #include "ui/System.h"
 
@@ -63,17 +65,16 @@ bool ExecuteFontDialog(Form* owner, Font& font) {
 
 bool ExecuteColorDialog(Form* owner, Color& color) {
     // The dialog's sixteen custom colours, kept for the run.
-    static COLORREF customColors[16] = {RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
-                                        RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
-                                        RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
-                                        RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
-                                        RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
-                                        RGB(255, 255, 255)};
+    static std::array<COLORREF, 16> customColors = [] {
+        std::array<COLORREF, 16> white;
+        white.fill(0xFFFFFF);
+        return white;
+    }();
     CHOOSECOLORW cc{};
     cc.lStructSize = sizeof(cc);
     cc.hwndOwner = DialogOwner(owner);
     cc.rgbResult = win32::ToColorRef(color);
-    cc.lpCustColors = customColors;
+    cc.lpCustColors = customColors.data();
     cc.Flags = CC_RGBINIT | CC_FULLOPEN;
     if (!::ChooseColorW(&cc)) {
         ReportDialogError(L"ChooseColorW");

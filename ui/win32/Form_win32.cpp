@@ -1,9 +1,5 @@
-// Forms: top-level windows owned by the application's hidden owner window.
-//
-// The peer is made in the Control constructor, before the Form has set its
-// style, so the window starts as a plain hidden popup; the frame of a dialog
-// is put on when the form is first shown (SWP_FRAMECHANGED keeps the outer
-// size, which is what the form's bounds hold).
+// Forms: top-level windows owned by the application's hidden owner window,
+// so no form has a taskbar button of its own.
 #include "ui/win32/WindowPeer.h"
 
 #include <algorithm>
@@ -15,8 +11,6 @@ namespace ui::win32 {
 namespace {
 
 constexpr DWORD kBaseStyle = WS_POPUP | WS_CLIPCHILDREN;
-constexpr DWORD kFrameStyleMask = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-constexpr DWORD kFrameExStyleMask = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
 constexpr UINT kZOrderOnly = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
 
 // A dialog: caption with the close button only, fixed frame.
@@ -47,9 +41,17 @@ class FormPeer final : public WindowPeer {
 public:
     explicit FormPeer(Control& control) : WindowPeer(control) {
         FormClassAtom();
-        Applying applying(applying_);
-        Create(WS_EX_CONTROLPARENT, kFormClass, control.Caption(), kBaseStyle, ToRECT(control.BoundsRect()),
-               OwnerWindow());
+        const FormStyle style = form().Style();
+        {
+            Applying applying(applying_);
+            Create(WS_EX_CONTROLPARENT | FrameExStyleOf(style), kFormClass, control.Caption(),
+                   kBaseStyle | FrameStyleOf(style) | (control.Enabled() ? 0 : WS_DISABLED),
+                   ToRECT(control.BoundsRect()), OwnerWindow());
+        }
+        ApplyLayered();
+        Apply(Change::ClickThrough);
+        if (form().StayOnTop()) ApplyStayOnTop();
+        if (control.Visible()) ApplyVisible();
     }
 
     bool IsDialog() const { return form().Style() == FormStyle::Dialog; }
@@ -62,7 +64,7 @@ public:
             case Change::Text:
                 if (!::SetWindowTextW(hwnd_, control_.Caption().c_str())) ReportLastError(L"SetWindowTextW");
                 break;
-            case Change::Color:
+            case Change::Background:
                 ::RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
                 break;
             case Change::Alpha:
@@ -107,13 +109,16 @@ protected:
                 return false;
             case WM_SETFOCUS:
                 return OnSetFocus();
+            case WM_MOUSEACTIVATE:  // a click on a caption window leaves the focus where it is
+                if (IsDialog()) return false;
+                result = MA_NOACTIVATE;
+                return true;
             default:
                 return OnContainerMessage(msg, wp, lp, result);
         }
     }
 
 private:
-    // Only called once the Form is fully made (never from CreatePeer).
     const Form& form() const { return static_cast<const Form&>(control_); }
 
     // Our own moves are not reported back as the user's.
@@ -144,20 +149,7 @@ private:
             ::ShowWindow(hwnd_, SW_HIDE);
             return;
         }
-        SyncFrameStyle();
         ::ShowWindow(hwnd_, IsDialog() ? SW_SHOW : SW_SHOWNOACTIVATE);
-    }
-
-    void SyncFrameStyle() {
-        const FormStyle style = form().Style();
-        if (frameSynced_ && style == syncedStyle_) return;
-        const bool a = SetWindowBits(hwnd_, GWL_STYLE, kFrameStyleMask, FrameStyleOf(style));
-        const bool b = SetWindowBits(hwnd_, GWL_EXSTYLE, kFrameExStyleMask, FrameExStyleOf(style));
-        Applying applying(applying_);
-        if (!::SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, kZOrderOnly | SWP_NOZORDER | SWP_FRAMECHANGED))
-            ReportLastError(L"SetWindowPos");
-        frameSynced_ = a && b;
-        syncedStyle_ = style;
     }
 
     // Alpha and colour key share one layered state: LWA_ALPHA and
@@ -178,7 +170,13 @@ private:
     }
 
     void ApplyStayOnTop() {
-        if (!::SetWindowPos(hwnd_, form().StayOnTop() ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, kZOrderOnly))
+        const bool on = form().StayOnTop();
+        // Some window managers (Wine's) place an owned window that leaves the
+        // topmost band right above its owner, and when the owner comes right
+        // after the topmost windows it stays in the band. The owner is hidden,
+        // so its place never shows: it goes to the bottom first.
+        if (!on) ::SetWindowPos(OwnerWindow(), HWND_BOTTOM, 0, 0, 0, 0, kZOrderOnly);
+        if (!::SetWindowPos(hwnd_, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, kZOrderOnly))
             ReportLastError(L"SetWindowPos");
     }
 
@@ -234,8 +232,6 @@ private:
     }
 
     bool applying_ = false;
-    bool frameSynced_ = false;
-    FormStyle syncedStyle_ = FormStyle::Borderless;
     HWND lastFocus_ = nullptr;
 };
 

@@ -2,13 +2,12 @@
 // the factories of the form and child-control peers.
 #pragma once
 
-#include <windows.h>
+#include "ui/win32/Win32Util.h"  // first: <windows.h> without its RGB macro
 
 #include <memory>
 
 #include "ui/Controls.h"
 #include "ui/Peer.h"
-#include "ui/win32/Win32Util.h"
 
 namespace ui::win32 {
 
