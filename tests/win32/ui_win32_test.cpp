@@ -294,8 +294,19 @@ TEST_F(Win32Ui, DialogFormFrameMovesAndClose) {
     EXPECT_EQ(form.Left(), 140);
     EXPECT_EQ(form.Top(), 130);
 
-    int closes = 0;
+    // Painted (and told so) even when a panel covers the whole client area.
+    Panel panel(form);
+    panel.SetAlign(Align::Client);
+    int paints = 0;
+    form.OnPaint = [&] { ++paints; };
     form.Show();
+    EXPECT_TRUE(PumpUntil([&] { return paints >= 1; }));
+    EXPECT_EQ(PlaceOf(Hwnd(panel)).x, 0);
+    RECT panelRect;
+    ::GetClientRect(Hwnd(panel), &panelRect);
+    EXPECT_EQ(panelRect.right, 300);
+
+    int closes = 0;
     form.OnClose = [&](CloseAction& action) {
         ++closes;
         action = CloseAction::Hide;

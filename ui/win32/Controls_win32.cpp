@@ -70,6 +70,33 @@ Color ParentColor(const Control& c) {
 
 ATOM ClassAtom(const wchar_t* name, UINT style = 0) { return RegisterClassOnce(name, &WindowPeer::ClassProc, style); }
 
+// The system's group box erases nothing inside its frame, and its parent
+// (WS_CLIPCHILDREN) paints nothing under it: the frame's window fills its
+// own background with the colour of the control it belongs to.
+constexpr UINT_PTR kFrameSubclassId = 1;
+
+LRESULT CALLBACK GroupFrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR) {
+    switch (msg) {
+        case WM_ERASEBKGND: {
+            RECT r;
+            const WindowPeer* peer = WindowPeer::FromWindow(hwnd);
+            if (peer && ::GetClientRect(hwnd, &r))
+                FillSolid(reinterpret_cast<HDC>(wp), r, ToColorRef(peer->Owner().GetColor()));
+            return 1;
+        }
+        case WM_NCDESTROY:
+            ::RemoveWindowSubclass(hwnd, &GroupFrameProc, id);
+            break;
+        default:
+            break;
+    }
+    return ::DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+void PaintFrameBackground(HWND frame) {
+    if (!::SetWindowSubclass(frame, &GroupFrameProc, kFrameSubclassId, 0)) ReportLastError(L"SetWindowSubclass");
+}
+
 // --- the common part of every child control ------------------------------------
 
 class ChildPeer : public WindowPeer {
@@ -318,12 +345,14 @@ class GroupBoxPeer final : public ChildPeer {
 public:
     explicit GroupBoxPeer(Control& control) : ChildPeer(control) {
         CreateChild(0, WC_BUTTONW, BS_GROUPBOX | WS_GROUP);
+        PaintFrameBackground(hwnd_);
         ApplyFont();
     }
 
     // Its children live beside it, so they follow its place, visibility and state.
     void Apply(Change what) override {
         ChildPeer::Apply(what);
+        if (what == Change::Background) ::InvalidateRect(hwnd_, nullptr, TRUE);
         if (what == Change::Bounds || what == Change::Visible || what == Change::Enabled)
             for (Control* child : control_.Children())
                 if (Peer* peer = child->GetPeer()) peer->Apply(what);
@@ -401,6 +430,7 @@ public:
             throw Error(L"Cannot create a window");
         }
         BindPart(frame_);
+        PaintFrameBackground(frame_);
         ApplyFont();
         RebuildItems();
     }
