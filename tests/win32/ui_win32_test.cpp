@@ -340,6 +340,38 @@ TEST_F(Win32Ui, LabelWindowTextIsItsCaption) {
     EXPECT_EQ(ClassOf(Hwnd(label)), win32::kLabelClass);
 }
 
+struct LabelBackCase {
+    bool transparent;
+    Color label;
+    Color parent;
+    Color expected;
+};
+
+TEST_F(Win32Ui, LabelPaintsItsOwnColourOrItsParentsWhenTransparent) {
+    const LabelBackCase cases[] = {
+        {false, clRed, clBlack, clRed},
+        {true, clRed, clBlack, clBlack},
+        {true, clRed, ui::RGB(0, 0, 255), ui::RGB(0, 0, 255)},
+    };
+    for (const LabelBackCase& c : cases) {
+        Form form(FormStyle::Borderless);
+        form.SetBounds(0, 0, 200, 60);
+        Panel panel(form);
+        panel.SetBounds(0, 0, 200, 60);
+        panel.SetColor(c.parent);
+        Label label(panel);
+        label.SetBounds(0, 0, 200, 60);
+        label.SetColor(c.label);
+        label.SetCaption(L"A");
+        form.Show();
+        ::UpdateWindow(Hwnd(form));
+        label.SetTransparent(c.transparent);  // a change after the first paint repaints
+        ::UpdateWindow(Hwnd(label));
+        win32::WindowDc dc(Hwnd(label));
+        EXPECT_EQ(::GetPixel(dc.Get(), 190, 50), c.expected);
+    }
+}
+
 TEST_F(Win32Ui, GroupBoxChildrenLiveInItsParentAboveIt) {
     Form form(FormStyle::Borderless);
     Panel panel(form);

@@ -101,6 +101,9 @@ void PaintFrameBackground(HWND frame) {
 
 class ChildPeer : public WindowPeer {
 public:
+    // The window goes first: no message reaches a peer whose members are gone.
+    ~ChildPeer() override { Unbind(); }
+
     void Apply(Change what) override {
         switch (what) {
             case Change::Bounds: ApplyBounds(); break;
