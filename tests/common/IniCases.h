@@ -151,6 +151,31 @@ inline std::vector<Case> Cases() {
                       ReadStr(L"e", L"D", L""), ReadStr(L"missing", L"Tahoma", L"Tahoma"),
                       ReadStr(L"missing", L"Tahoma  ", L"Tahoma"), ReadStr(L"missing", L"", L"")},
                      std::nullopt});
+    cases.push_back({"DefaultsAsTheSystemTreatsThem",
+                     "[config]\r\n",
+                     {ReadStr(L"k", L"\"quoted\"", L"quoted"), ReadStr(L"k", L"  lead", L"  lead"),
+                      ReadStr(L"k", L"   ", L" "), ReadStr(L"k", Digits(3000), d2047)},
+                     std::nullopt});
+    {
+        // A quoted value loses its quotes; when the text after the opening
+        // quote fills the 2048-character buffer exactly, one more character goes.
+        const std::string a2045(2045, 'a'), a2046(2046, 'a'), a2047(2047, 'a'), a3000(3000, 'a');
+        cases.push_back({"QuotedValuesAtTheBufferLimit",
+                         "[config]\r\nq1=\"" + a2045 + "\"\r\nq2=\"" + a2046 + "\"\r\nq3=\"" + a2047 +
+                             "\"\r\nq4=\"" + a3000 + "\"\r\n",
+                         {ReadStr(L"q1", L"", std::wstring(2045, L'a')), ReadStr(L"q2", L"", std::wstring(2046, L'a')),
+                          ReadStr(L"q3", L"", std::wstring(2046, L'a')), ReadStr(L"q4", L"", std::wstring(2047, L'a'))},
+                         std::nullopt});
+    }
+    cases.push_back({"BlanksAroundWrittenNamesAndValue",
+                     "[config]\r\nk=1\r\n",
+                     {WriteStr(L" k ", L"2", L" config "), WriteStr(L"s", L"  sp  "), ReadStr(L"s", L"", L"sp"),
+                      ReadInt(L"k", 0, 2)},
+                     "[config]\r\nk=2\r\ns=sp  \r\n"});
+    cases.push_back({"WritingTheStoredValueLeavesTheFileAlone",
+                     "[config]\r\n k = 1 \r\n",
+                     {WriteInt(L"k", 1)},
+                     "[config]\r\n k = 1 \r\n"});
     cases.push_back({"NamesIgnoreCaseAndBlanks",
                      "[CONFIG]\r\nMAINFORMTOP=5\r\n",
                      {ReadInt(L"MainFormTop", 9, 5), ReadInt(L"mainformtop", 9, 5, L"Config"),

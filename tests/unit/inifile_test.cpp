@@ -77,18 +77,6 @@ TEST(HeadlessProfile, UntouchedLinesKeepTheirExactBytes) {
               Visible("; hand-made\n\n[config]\n  MainFormTop = 5 \r\nLayout=3\nMainFormLeft=0\r\n\n\n[other]  \r\nx = 1\n"));
 }
 
-TEST(HeadlessProfile, WritingTheStoredValueLeavesTheFileAlone) {
-    TempDir dir;
-    const auto path = dir.Path() / "config.ini";
-    const std::string before = "[config]\r\n k = 1 \r\n";
-    WriteFileBytes(path, before);
-    {
-        settings::TIniFile ini(path.wstring());
-        ini.WriteInteger(L"config", L"k", 1);
-    }
-    EXPECT_EQ(ReadFileBytes(path), before);
-}
-
 TEST(HeadlessProfile, RefusedWritesChangeNothing) {
     TempDir dir;
     const auto path = dir.Path() / "config.ini";
@@ -118,31 +106,12 @@ TEST(HeadlessProfile, FolderInPlaceOfTheFileIsRefused) {
     EXPECT_THROW(ini.WriteInteger(L"config", L"k", 2), ui::Error);
 }
 
-// Measured on the system function: a quoted value loses its quotes; when the
-// text after the opening quote fills the 2048-character buffer exactly, one
-// more character goes.
-TEST(HeadlessProfile, QuotedValuesAtTheBufferLimit) {
-    TempDir dir;
-    const auto path = dir.Path() / "config.ini";
-    const std::string a2045(2045, 'a'), a2046(2046, 'a'), a2047(2047, 'a'), a3000(3000, 'a');
-    WriteFileBytes(path, "[config]\r\nq1=\"" + a2045 + "\"\r\nq2=\"" + a2046 + "\"\r\nq3=\"" + a2047 + "\"\r\nq4=\"" +
-                             a3000 + "\"\r\n");
-    settings::TIniFile ini(path.wstring());
-    EXPECT_EQ(ini.ReadString(L"config", L"q1", L"").size(), 2045u);
-    EXPECT_EQ(ini.ReadString(L"config", L"q2", L"").size(), 2046u);
-    EXPECT_EQ(ini.ReadString(L"config", L"q3", L"").size(), 2046u);
-    const std::wstring q4 = ini.ReadString(L"config", L"q4", L"");
-    EXPECT_EQ(q4, std::wstring(2047, L'a'));
-}
-
-TEST(HeadlessProfile, DefaultsAsTheSystemTreatsThem) {
+TEST(HeadlessProfile, ReadingCreatesNothing) {
     TempDir dir;
     settings::TIniFile ini((dir.Path() / "absent.ini").wstring());
-    EXPECT_EQ(ini.ReadString(L"config", L"k", L"\"quoted\""), L"quoted");
-    EXPECT_EQ(ini.ReadString(L"config", L"k", L"  lead"), L"  lead");
-    EXPECT_EQ(ini.ReadString(L"config", L"k", L"   "), L" ");
-    EXPECT_EQ(ini.ReadString(L"config", L"k", std::wstring(3000, L'd')), std::wstring(2047, L'd'));
-    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "absent.ini"));  // reading creates nothing
+    EXPECT_EQ(ini.ReadString(L"config", L"k", L"Tahoma"), L"Tahoma");
+    EXPECT_EQ(ini.ReadInteger(L"config", L"k", 3), 3);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "absent.ini"));
 }
 
 TEST(HeadlessProfile, ValueEndsAtAZeroByte) {

@@ -1,9 +1,9 @@
 // Private-profile (INI) access through the system's own functions.
+#include "ui/System.h"
+
 #include <windows.h>
 
 #include <array>
-
-#include "ui/System.h"
 
 namespace ui {
 
