@@ -35,7 +35,7 @@ void StartupRead(benchmark::State& state, const std::string& bytes) {
     BenchFile file(bytes);
     for (auto _ : state) {
         settings::TIniFile ini(file.Path());
-        benchmark::DoNotOptimize(settings::ReadStartupSettings(ini, 1920, 1080, 710, 260));
+        benchmark::DoNotOptimize(settings::ReadStartupPlacement(ini, 1920, 1080, 710, 260));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 4 * static_cast<std::int64_t>(bytes.size()));
 }

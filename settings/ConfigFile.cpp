@@ -11,8 +11,8 @@ std::wstring DirectoryOf(const std::wstring& exePath) {
 
 std::wstring ConfigPath() { return DirectoryOf(ui::ExePath()) + kConfigFileName; }
 
-StartupSettings DefaultStartupSettings(int screenHeight, int formHeight) {
-    StartupSettings s;
+StartupPlacement DefaultStartupPlacement(int screenHeight, int formHeight) {
+    StartupPlacement s;
     s.Top = screenHeight - formHeight;
     s.Left = 0;
     s.Alpha = kMinStartAlpha;
@@ -20,9 +20,9 @@ StartupSettings DefaultStartupSettings(int screenHeight, int formHeight) {
     return s;
 }
 
-StartupSettings ReadStartupSettings(const TIniFile& ini, int screenWidth, int screenHeight, int formWidth,
+StartupPlacement ReadStartupPlacement(const TIniFile& ini, int screenWidth, int screenHeight, int formWidth,
                                     int formHeight) {
-    StartupSettings s;
+    StartupPlacement s;
     const int bottom = screenHeight - formHeight;
     s.Top = ini.ReadInteger(kConfigSection, L"MainFormTop", bottom);
     if (s.Top < 0 || s.Top > bottom) s.Top = bottom;

@@ -28,7 +28,7 @@ constexpr int kOverlayStartHeight = 260;
 // The lowest opacity the overlay starts with.
 constexpr int kMinStartAlpha = 127;
 
-struct StartupSettings {
+struct StartupPlacement {
     int Top = 0;
     int Left = 0;
     std::uint8_t Alpha = kMinStartAlpha;
@@ -38,10 +38,10 @@ struct StartupSettings {
 // Start-up with the file present: MainFormTop, MainFormLeft, MainFormTrans and
 // Layout, read in this order, each with its default and bounds. `screen*` is
 // the primary screen, `form*` the overlay's current outer size.
-StartupSettings ReadStartupSettings(const TIniFile& ini, int screenWidth, int screenHeight, int formWidth,
+StartupPlacement ReadStartupPlacement(const TIniFile& ini, int screenWidth, int screenHeight, int formWidth,
                                     int formHeight);
 // Start-up without the file: bottom-left corner, opacity 127, layout 0.
-StartupSettings DefaultStartupSettings(int screenHeight, int formHeight);
+StartupPlacement DefaultStartupPlacement(int screenHeight, int formHeight);
 
 // The look of a text layout as stored. Field order is reading order.
 struct TextLayoutSettings {

@@ -18,11 +18,11 @@ using inicases::TempDir;
 using inicases::Utf16Bytes;
 using inicases::Visible;
 using inicases::WriteFileBytes;
-using settings::ReadStartupSettings;
+using settings::ReadStartupPlacement;
 using settings::ReadTextLayoutSettings;
 using settings::SaveConfig;
 using settings::SaveConfigValues;
-using settings::StartupSettings;
+using settings::StartupPlacement;
 using settings::TextLayoutSettings;
 using settings::TIniFile;
 
@@ -42,11 +42,11 @@ TEST(ConfigPath, BesideTheExecutable) {
 constexpr int kScreenW = 1024;
 constexpr int kScreenH = 900;
 
-StartupSettings StartupFrom(const std::string& fileBytes) {
+StartupPlacement StartupFrom(const std::string& fileBytes) {
     TempDir dir;
     WriteFileBytes(dir.Path() / "config.ini", fileBytes);
     TIniFile ini(dir.File("config.ini"));
-    return ReadStartupSettings(ini, kScreenW, kScreenH, settings::kOverlayStartWidth, settings::kOverlayStartHeight);
+    return ReadStartupPlacement(ini, kScreenW, kScreenH, settings::kOverlayStartWidth, settings::kOverlayStartHeight);
 }
 
 struct StartupRow {
@@ -86,7 +86,7 @@ TEST(StartupRead, BoundsAndDefaults) {
     };
     for (const StartupRow& r : rows) {
         SCOPED_TRACE(r.lines);
-        const StartupSettings s = StartupFrom(std::string("[config]\r\n") + r.lines);
+        const StartupPlacement s = StartupFrom(std::string("[config]\r\n") + r.lines);
         EXPECT_EQ(s.Top, r.top);
         EXPECT_EQ(s.Left, r.left);
         EXPECT_EQ(s.Alpha, r.alpha);
@@ -95,7 +95,7 @@ TEST(StartupRead, BoundsAndDefaults) {
 }
 
 TEST(StartupRead, NoFileMeansBottomLeftOpacity127Layout0) {
-    const StartupSettings s = settings::DefaultStartupSettings(kScreenH, settings::kOverlayStartHeight);
+    const StartupPlacement s = settings::DefaultStartupPlacement(kScreenH, settings::kOverlayStartHeight);
     EXPECT_EQ(s.Top, 640);
     EXPECT_EQ(s.Left, 0);
     EXPECT_EQ(s.Alpha, 127);
@@ -112,7 +112,7 @@ TEST(StartupRead, BrokenFilesGiveDefaults) {
     };
     for (const std::string& bytes : rows) {
         SCOPED_TRACE(Visible(bytes));
-        const StartupSettings s = StartupFrom(bytes);
+        const StartupPlacement s = StartupFrom(bytes);
         EXPECT_EQ(s.Top, 640);
         EXPECT_EQ(s.Left, 0);
         EXPECT_EQ(s.Alpha, 127);
@@ -121,7 +121,7 @@ TEST(StartupRead, BrokenFilesGiveDefaults) {
 }
 
 TEST(StartupRead, FirstOfARepeatedKeyCounts) {
-    const StartupSettings s = StartupFrom("[config]\r\nLayout=2\r\nLAYOUT=4\r\n[Config]\r\nLayout=1\r\n");
+    const StartupPlacement s = StartupFrom("[config]\r\nLayout=2\r\nLAYOUT=4\r\n[Config]\r\nLayout=1\r\n");
     EXPECT_EQ(s.Layout, 2);
 }
 
@@ -129,7 +129,7 @@ TEST(StartupRead, SettingsAtTheEndOfASeveralMegabyteFile) {
     std::string big;
     for (int i = 0; i < 120000; ++i) big += "; filler line " + std::to_string(i) + " of a file grown by hand\r\n";
     ASSERT_GT(big.size(), 4u << 20);
-    const StartupSettings s = StartupFrom(big + "[config]\r\nMainFormTop=10\r\nMainFormLeft=20\r\nLayout=1\r\n");
+    const StartupPlacement s = StartupFrom(big + "[config]\r\nMainFormTop=10\r\nMainFormLeft=20\r\nLayout=1\r\n");
     EXPECT_EQ(s.Top, 10);
     EXPECT_EQ(s.Left, 20);
     EXPECT_EQ(s.Layout, 1);
@@ -277,7 +277,7 @@ TEST_F(SaveConfigTest, SavedValuesComeBackAtTheNextStart) {
         v.Alpha = 5;  // lowered below the start-up minimum in the settings window
         ASSERT_TRUE(SaveConfig(v));
         TIniFile ini(Path());
-        const StartupSettings s = ReadStartupSettings(ini, kScreenW, kScreenH, 710, 260);
+        const StartupPlacement s = ReadStartupPlacement(ini, kScreenW, kScreenH, 710, 260);
         EXPECT_EQ(s.Top, top);
         EXPECT_EQ(s.Left, 0);
         EXPECT_EQ(s.Alpha, 127);
@@ -377,7 +377,7 @@ TEST_F(SaveConfigTest, ChineseFontNameSurvivesInANewFile) {
     ASSERT_TRUE(SaveConfig(v));
     TIniFile ini(Path());
     EXPECT_EQ(ReadTextLayoutSettings(ini, 4).FontName, L"微软雅黑");
-    EXPECT_EQ(ReadStartupSettings(ini, kScreenW, kScreenH, 710, 260).Layout, 4);
+    EXPECT_EQ(ReadStartupPlacement(ini, kScreenW, kScreenH, 710, 260).Layout, 4);
 }
 
 TEST_F(SaveConfigTest, RefusedWriteStopsTheSave) {

@@ -78,7 +78,7 @@ TEST(SystemProfile, SeveralMegabyteFile) {
     big += "[config]\r\nMainFormTop=10\r\nLayout=1\r\n";
     inicases::WriteFileBytes(dir.Path() / "big.ini", big);
     settings::TIniFile ini(dir.File("big.ini"));
-    const auto s = settings::ReadStartupSettings(ini, 1024, 768, 710, 260);
+    const auto s = settings::ReadStartupPlacement(ini, 1024, 768, 710, 260);
     EXPECT_EQ(s.Top, 10);
     EXPECT_EQ(s.Layout, 1);
 }
