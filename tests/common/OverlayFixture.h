@@ -11,7 +11,9 @@
 #include <string>
 
 #include "app/FrmMain.h"
+#include "rawinput/RawInputTestHooks.h"
 #include "ui/Application.h"
+#include "ui/System.h"
 #include "ui/headless/Headless.h"
 
 namespace testing_support {
@@ -39,6 +41,7 @@ class OverlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ui::headless::Reset();
+        rawinput::testhooks::Reset();
         ui::headless::SetScreenSize(1024, 768);
         dir_ = MakeTempDir("overlay");
         ui::headless::SetExePath((dir_ / "taplumo.exe").wstring());
@@ -47,6 +50,7 @@ protected:
     void TearDown() override {
         frm_ = nullptr;
         ui::headless::Reset();
+        rawinput::testhooks::Reset();
         std::filesystem::remove_all(dir_);
     }
 
