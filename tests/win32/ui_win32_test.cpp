@@ -1,8 +1,9 @@
 // The Win32 backend against the real system (run under Wine): real windows,
 // real messages, the controls' event rules seen through them.
-#include "ui/win32/Win32Util.h"  // first: <windows.h> without its RGB macro
+#include "ui/win32/Win32Util.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -223,7 +224,7 @@ TEST_F(Win32Ui, BorderlessFormLayeredAttributesAndStyles) {
     const LayeredCase cases[] = {
         {true, 127, false, clWhite, LWA_ALPHA},
         {true, 200, true, clWhite, LWA_ALPHA | LWA_COLORKEY},
-        {false, 255, true, ui::RGB(0, 255, 0), LWA_COLORKEY},
+        {false, 255, true, ui::Rgb(0, 255, 0), LWA_COLORKEY},
         {false, 255, false, clWhite, 0},
     };
     for (const LayeredCase& c : cases) {
@@ -351,7 +352,7 @@ TEST_F(Win32Ui, LabelPaintsItsOwnColourOrItsParentsWhenTransparent) {
     const LabelBackCase cases[] = {
         {false, clRed, clBlack, clRed},
         {true, clRed, clBlack, clBlack},
-        {true, clRed, ui::RGB(0, 0, 255), ui::RGB(0, 0, 255)},
+        {true, clRed, ui::Rgb(0, 0, 255), ui::Rgb(0, 0, 255)},
     };
     for (const LabelBackCase& c : cases) {
         Form form(FormStyle::Borderless);
@@ -432,10 +433,10 @@ TEST_F(Win32Ui, PictureCopyRectRepaintsJustThatRect) {
     ::UpdateWindow(h);
     EXPECT_FALSE(::GetUpdateRect(h, nullptr, FALSE));
     win32::WindowDc dc(h);
-    EXPECT_EQ(::GetPixel(dc.Get(), 10, 20), ui::RGB(255, 0, 0));
-    EXPECT_EQ(::GetPixel(dc.Get(), 29, 44), ui::RGB(255, 0, 0));
-    EXPECT_EQ(::GetPixel(dc.Get(), 30, 44), ui::RGB(255, 255, 255));
-    EXPECT_EQ(::GetPixel(dc.Get(), 29, 45), ui::RGB(255, 255, 255));
+    EXPECT_EQ(::GetPixel(dc.Get(), 10, 20), ui::Rgb(255, 0, 0));
+    EXPECT_EQ(::GetPixel(dc.Get(), 29, 44), ui::Rgb(255, 0, 0));
+    EXPECT_EQ(::GetPixel(dc.Get(), 30, 44), ui::Rgb(255, 255, 255));
+    EXPECT_EQ(::GetPixel(dc.Get(), 29, 45), ui::Rgb(255, 255, 255));
 }
 
 // ------------------------------------------------------------------ timers
@@ -578,12 +579,11 @@ TEST_F(Win32Ui, TrayMenuItemsAndDoubleClick) {
     TrayIcon tray(owner);
     tray.SetPopupMenu(&menu);
     tray.SetHint(L"Taplumo");
-    tray.SetVisible(true);
     int doubleClicks = 0;
     tray.OnDblClick = [&] { ++doubleClicks; };
     HWND trayWindow = ::FindWindowExW(nullptr, nullptr, win32::kTrayClass, nullptr);
     ASSERT_NE(trayWindow, nullptr);
-    ::SendMessageW(trayWindow, WM_APP + 1, 1, WM_LBUTTONDBLCLK);
+    ::SendMessageW(trayWindow, win32::kTrayCallbackMessage, win32::kTrayIconId, WM_LBUTTONDBLCLK);
     EXPECT_EQ(doubleClicks, 1);
 
     // Right button up: the menu opens; the item chosen in it runs after it closes.
@@ -592,10 +592,35 @@ TEST_F(Win32Ui, TrayMenuItemsAndDoubleClick) {
     g_menuPicked = false;
     const UINT_PTR chooser = ::SetTimer(nullptr, 0, 50, &ChooseFromMenu);
     ASSERT_NE(chooser, 0u);
-    ::SendMessageW(trayWindow, WM_APP + 1, 1, WM_RBUTTONUP);  // returns once the menu has closed
+    ::SendMessageW(trayWindow, win32::kTrayCallbackMessage, win32::kTrayIconId, WM_RBUTTONUP);  // returns once the menu has closed
     ::KillTimer(nullptr, chooser);
     EXPECT_TRUE(g_menuPicked);
     EXPECT_EQ(settingsClicks, 1);
+}
+
+// Whether the shell holds an icon of this window and id.
+bool ShellHasIcon(HWND window) {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof(data);
+    data.hWnd = window;
+    data.uID = win32::kTrayIconId;
+    return ::Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+}
+
+TEST_F(Win32Ui, TrayIconEntersAndLeavesTheNotificationArea) {
+    Form owner(FormStyle::Borderless);
+    TrayIcon tray(owner);
+    HWND trayWindow = ::FindWindowExW(nullptr, nullptr, win32::kTrayClass, nullptr);
+    ASSERT_NE(trayWindow, nullptr);
+    EXPECT_FALSE(ShellHasIcon(trayWindow));
+    tray.SetHint(L"键影秀(Taplumo)");
+    tray.SetVisible(true);
+    EXPECT_TRUE(ShellHasIcon(trayWindow));
+    // "TaskbarCreated" while the icon is still there keeps it.
+    ::SendMessageW(trayWindow, ::RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(ShellHasIcon(trayWindow));
+    tray.SetVisible(false);
+    EXPECT_FALSE(ShellHasIcon(trayWindow));
 }
 
 // ------------------------------------------------------------------ system

@@ -16,8 +16,6 @@ namespace ui::win32 {
 
 namespace {
 
-constexpr UINT kTrayCallbackMessage = WM_APP + 1;
-constexpr UINT kTrayIconId = 1;
 constexpr wchar_t kIconResource[] = L"MAINICON";
 
 UINT TaskbarCreatedMessage() {
@@ -123,9 +121,13 @@ private:
         Notify(NIM_DELETE, 0);
     }
 
+    // A new shell knows no icon of ours. The message also comes without a
+    // restart (e.g. a display change), when the icon is still there.
     void OnTaskbarCreated() {
-        added_ = false;  // the new shell knows no icon of ours
-        if (tray_.Visible()) Add();
+        added_ = false;
+        if (!tray_.Visible()) return;
+        added_ = Notify(NIM_ADD, NIF_MESSAGE | NIF_ICON | NIF_TIP) ||
+                 Notify(NIM_MODIFY, NIF_MESSAGE | NIF_ICON | NIF_TIP);
     }
 
     void OnIconMessage(UINT mouse) {

@@ -3,8 +3,6 @@
 #pragma once
 
 #include <windows.h>
-// <windows.h> makes RGB a macro, which would hide ui::RGB (the same value).
-#undef RGB
 
 #include <utility>
 
@@ -175,5 +173,9 @@ inline constexpr wchar_t kPictureClass[] = L"TaplumoPicture";
 inline constexpr wchar_t kRadioGroupClass[] = L"TaplumoRadioGroup";
 inline constexpr wchar_t kTimerClass[] = L"TaplumoTimers";
 inline constexpr wchar_t kTrayClass[] = L"TaplumoTrayIcon";
+
+// The notification-area icon: its id and the message its window receives.
+inline constexpr UINT kTrayIconId = 1;
+inline constexpr UINT kTrayCallbackMessage = WM_APP + 1;
 
 }  // namespace ui::win32

@@ -2,7 +2,7 @@
 // the factories of the form and child-control peers.
 #pragma once
 
-#include "ui/win32/Win32Util.h"  // first: <windows.h> without its RGB macro
+#include "ui/win32/Win32Util.h"
 
 #include <memory>
 
