@@ -159,7 +159,8 @@ private:
         const bool alpha = f.AlphaBlend();
         const bool key = f.TransparentColor();
         if (!alpha && !key) {
-            if (SetWindowBits(hwnd_, GWL_EXSTYLE, WS_EX_LAYERED, 0))
+            const bool layered = (::GetWindowLongPtrW(hwnd_, GWL_EXSTYLE) & WS_EX_LAYERED) != 0;
+            if (layered && SetWindowBits(hwnd_, GWL_EXSTYLE, WS_EX_LAYERED, 0))
                 ::RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
             return;
         }
