@@ -627,7 +627,7 @@ TEST_F(Win32Ui, TrayIconEntersAndLeavesTheNotificationArea) {
 
 TEST_F(Win32Ui, SystemFunctions) {
     const std::wstring exe = ExePath();
-    EXPECT_NE(exe.find(L"taplumo_win32_tests.exe"), std::wstring::npos) << std::string(exe.begin(), exe.end());
+    EXPECT_NE(exe.find(L"taplumo_win32_tests.exe"), std::wstring::npos);
     EXPECT_TRUE(FileExists(exe));
     EXPECT_FALSE(FileExists(exe.substr(0, exe.find_last_of(L"\\/"))));  // a folder
     EXPECT_FALSE(ExeFileVersion().has_value());  // the test program has no version resource
