@@ -24,12 +24,12 @@ namespace artgen {
 namespace {
 
 using ui::Rect;
-using ui::RGB;
+using ui::Rgb;
 
-constexpr Palette kFullPalette{RGB(255, 255, 255), RGB(0, 255, 0),     RGB(0, 250, 0),
-                               RGB(255, 130, 0),   RGB(177, 206, 255), RGB(250, 250, 250)};
-constexpr Palette kClusterPalette{RGB(255, 255, 255), RGB(0, 255, 0),     RGB(0, 255, 0),
-                                  RGB(255, 130, 41),  RGB(177, 206, 255), RGB(250, 250, 250)};
+constexpr Palette kFullPalette{Rgb(255, 255, 255), Rgb(0, 255, 0),     Rgb(0, 250, 0),
+                               Rgb(255, 130, 0),   Rgb(177, 206, 255), Rgb(250, 250, 250)};
+constexpr Palette kClusterPalette{Rgb(255, 255, 255), Rgb(0, 255, 0),     Rgb(0, 255, 0),
+                                  Rgb(255, 130, 41),  Rgb(177, 206, 255), Rgb(250, 250, 250)};
 
 constexpr int kOutline = 2;  // key outline thickness
 constexpr int kLineGap = 3;  // rows between the two lines of a stacked label
