@@ -223,7 +223,7 @@ TEST_F(Win32Ui, BorderlessFormLayeredAttributesAndStyles) {
     const LayeredCase cases[] = {
         {true, 127, false, clWhite, LWA_ALPHA},
         {true, 200, true, clWhite, LWA_ALPHA | LWA_COLORKEY},
-        {false, 255, true, ui::RGB(0, 255, 0), LWA_COLORKEY},
+        {false, 255, true, ui::Rgb(0, 255, 0), LWA_COLORKEY},
         {false, 255, false, clWhite, 0},
     };
     for (const LayeredCase& c : cases) {
@@ -351,7 +351,7 @@ TEST_F(Win32Ui, LabelPaintsItsOwnColourOrItsParentsWhenTransparent) {
     const LabelBackCase cases[] = {
         {false, clRed, clBlack, clRed},
         {true, clRed, clBlack, clBlack},
-        {true, clRed, ui::RGB(0, 0, 255), ui::RGB(0, 0, 255)},
+        {true, clRed, ui::Rgb(0, 0, 255), ui::Rgb(0, 0, 255)},
     };
     for (const LabelBackCase& c : cases) {
         Form form(FormStyle::Borderless);
@@ -432,10 +432,10 @@ TEST_F(Win32Ui, PictureCopyRectRepaintsJustThatRect) {
     ::UpdateWindow(h);
     EXPECT_FALSE(::GetUpdateRect(h, nullptr, FALSE));
     win32::WindowDc dc(h);
-    EXPECT_EQ(::GetPixel(dc.Get(), 10, 20), ui::RGB(255, 0, 0));
-    EXPECT_EQ(::GetPixel(dc.Get(), 29, 44), ui::RGB(255, 0, 0));
-    EXPECT_EQ(::GetPixel(dc.Get(), 30, 44), ui::RGB(255, 255, 255));
-    EXPECT_EQ(::GetPixel(dc.Get(), 29, 45), ui::RGB(255, 255, 255));
+    EXPECT_EQ(::GetPixel(dc.Get(), 10, 20), ui::Rgb(255, 0, 0));
+    EXPECT_EQ(::GetPixel(dc.Get(), 29, 44), ui::Rgb(255, 0, 0));
+    EXPECT_EQ(::GetPixel(dc.Get(), 30, 44), ui::Rgb(255, 255, 255));
+    EXPECT_EQ(::GetPixel(dc.Get(), 29, 45), ui::Rgb(255, 255, 255));
 }
 
 // ------------------------------------------------------------------ timers
