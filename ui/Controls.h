@@ -77,9 +77,14 @@ public:
 
 protected:
     Control(ControlKind kind, Control* parent);
-    // Subclasses that have more to set up than the base before the peer
-    // exists call this at the end of their constructor.
+    // Every concrete control calls this at the end of its constructor, once
+    // its whole state is valid: the backend peer is made from that state.
+    void AttachPeer();
+    // Tells the peer (if any) what changed.
     void Changed(Change what);
+    // Size of the area children are laid out in.
+    virtual Point ClientExtent() const { return {Width(), Height()}; }
+    virtual void VisibleChanged() {}
     // Lays out Align::Top / Align::Client children after a size change.
     void Realign();
     virtual void ChildBoundsChanged() {}
@@ -98,6 +103,7 @@ private:
     Font font_{};
     Color color_ = clBtnFace;
     Align align_ = Align::None;
+    bool parentFont_ = true;  // takes the parent's font until one is set on it
 };
 
 enum class FormStyle {
@@ -168,6 +174,8 @@ public:
 
 protected:
     void ChildBoundsChanged() override;
+    Point ClientExtent() const override { return {ClientWidth(), ClientHeight()}; }
+    void VisibleChanged() override;
 
 private:
     void AdjustAutoSize();

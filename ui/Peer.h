@@ -21,7 +21,7 @@ enum class Change {
     Enabled,
     Text,          // caption / label text / window title
     Font,
-    Color,         // background colour (form, panel) or label colour
+    Background,    // colour of a form, panel or label, or a label turned transparent
     Alpha,         // form alpha blending value
     ColorKey,      // form transparent colour on/off or value
     StayOnTop,
@@ -45,7 +45,9 @@ public:
     virtual Point FrameSize() const { return {}; }
 };
 
-// Implemented once per backend.
+// Implemented once per backend. Called at the end of the constructor of each
+// concrete control class (Form, Panel, Label, ...), so the control's whole
+// state is valid and may be read; a form's peer exists before its children's.
 std::unique_ptr<Peer> CreatePeer(Control& control);
 
 class TimerPeer {

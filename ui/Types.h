@@ -57,7 +57,7 @@ constexpr int kPixelsPerInch = 96;
 struct Font {
     std::wstring Name = L"Tahoma";
     int Height = -13;
-    Color Color = clBlack;
+    std::uint32_t Color = clBlack;  // a Color value
     int Style = 0;
     int Charset = DEFAULT_CHARSET_ID;
 

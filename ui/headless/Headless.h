@@ -63,3 +63,8 @@ std::optional<Color> LastColorDialogStart();
 std::vector<Form*> LiveForms();
 
 }  // namespace ui::headless
+
+namespace ui::headless {
+// Whether the application's taskbar button was hidden.
+bool TaskbarButtonHidden();
+}  // namespace ui::headless

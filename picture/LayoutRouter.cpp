@@ -1,0 +1,262 @@
+#include "picture/LayoutRouter.h"
+
+#include <iterator>
+
+#include "picture/KeyGeometry.h"
+#include "settings/IniFile.h"
+#include "text/MultiLineCaptions.h"
+#include "text/SingleLineStrip.h"
+#include "ui/System.h"
+
+namespace picture {
+
+namespace {
+
+constexpr std::uint16_t VK_RETURN_ = 13;
+constexpr std::uint16_t VK_SHIFT_ = 16;
+constexpr std::uint16_t VK_CONTROL_ = 17;
+constexpr std::uint16_t VK_MENU_ = 18;
+constexpr std::uint16_t VK_CAPITAL_ = 20;
+constexpr std::uint16_t VK_NUMLOCK_ = 144;
+constexpr std::uint16_t VK_SCROLL_ = 145;
+constexpr std::uint16_t KeypadEnterEntry = 14;
+constexpr std::uint16_t RightShiftEntry = 161;
+constexpr std::uint16_t RightControlEntry = 163;
+constexpr std::uint16_t RightAltEntry = 165;
+
+const ui::Rect kNoRect{};
+
+bool IsFlashKey(std::uint16_t Key) { return Key >= 50 && Key <= 59; }
+
+// Entry `code` of the full-keyboard table; codes past its end have no rectangle.
+const ui::Rect& FullEntry(std::uint16_t code) {
+    return code < std::size(FullKeyRects) ? FullKeyRects[code] : kNoRect;
+}
+
+template <class Table>
+const ui::Rect* FindClusterRect(const Table& table, std::uint16_t Key) {
+    for (const auto& rec : table) {
+        if (rec.Key == Key) return &rec.Rect;
+    }
+    return nullptr;
+}
+
+// Font style bits 0..15; anything else means no style.
+int FontStyleOrPlain(int style) { return style < 0 || style > 15 ? 0 : style; }
+
+}  // namespace
+
+const ui::Rect& FullKeyboardRect(std::uint16_t Key, bool IsLeft) {
+    if (!IsLeft) {
+        switch (Key) {
+            case VK_CONTROL_: return FullEntry(RightControlEntry);
+            case VK_MENU_: return FullEntry(RightAltEntry);
+            case VK_SHIFT_: return FullEntry(RightShiftEntry);
+            case VK_RETURN_: return FullEntry(KeypadEnterEntry);
+            default: break;
+        }
+    }
+    return FullEntry(Key);
+}
+
+TOverlayRouter::TOverlayRouter(OverlayParts parts, LayoutPictures pictures, OverlayState& state,
+                               text::TMultiLineCaptions& captions, std::function<std::wstring()> configPath)
+    : p_(parts), pictures_(pictures), s_(state), captions_(captions), configPath_(std::move(configPath)) {}
+
+// ------------------------------------------------------------ drawing
+
+void TOverlayRouter::LightRect(const ui::Rect& r) { p_.imgLayoutToShow.CopyRect(r, p_.ActiveImage); }
+
+void TOverlayRouter::UnlightRect(const ui::Rect& r) { p_.imgLayoutToShow.CopyRect(r, p_.IdleImage); }
+
+void TOverlayRouter::CheckKeyboardLED(std::uint16_t Key) {
+    const ui::Rect* led = nullptr;
+    switch (Key) {
+        case VK_CAPITAL_: led = &CapsLockLedRect; break;
+        case VK_NUMLOCK_: led = &NumLockLedRect; break;
+        case VK_SCROLL_: led = &FullKeyRects[0]; break;
+        default: return;
+    }
+    if (ui::IsKeyToggled(Key)) {
+        LightRect(*led);
+    } else {
+        UnlightRect(*led);
+    }
+}
+
+const ui::Rect* TOverlayRouter::MouseRect(TMyMouseButton Button) const {
+    auto find = [Button](const auto& table) -> const ui::Rect* {
+        for (const auto& rec : table) {
+            if (rec.Button == Button) return &rec.Rect;
+        }
+        return nullptr;
+    };
+    switch (s_.CurrentLayout) {
+        case 0: return find(FullMouseRects);
+        case 1: return find(MobaMouseRects);
+        case 2: return find(ShooterMouseRects);
+        default: return nullptr;
+    }
+}
+
+// ------------------------------------------------------- layout switch
+
+void TOverlayRouter::SetLayout(int LayoutIndex) {
+    p_.Overlay.SetAutoSize(false);
+    p_.TimerDeleteChar.SetEnabled(false);
+    if (LayoutIndex >= 0 && LayoutIndex <= 2) {
+        const ui::Bitmap& idle = *pictures_.Idle[LayoutIndex];
+        const ui::Bitmap& lit = *pictures_.Lit[LayoutIndex];
+        s_.CurrentLayout = static_cast<std::uint8_t>(LayoutIndex);
+        p_.imgLayoutToShow.SetVisible(true);
+        p_.imgLayoutToShow.SetBounds(p_.imgLayoutToShow.Left(), p_.imgLayoutToShow.Top(), idle.Width(),
+                                     idle.Height());
+        p_.imgLayoutToShow.SetPicture(idle);
+        p_.ActiveImage.Assign(lit);
+        p_.pnlMinLayout.SetVisible(false);
+        p_.pnlMinLayout2.SetVisible(false);
+        p_.Overlay.SetTransparentColor(true);
+        p_.IdleImage.Assign(p_.imgLayoutToShow.Canvas());
+        if (LayoutIndex == 0) {
+            CheckKeyboardLED(VK_CAPITAL_);
+            CheckKeyboardLED(VK_NUMLOCK_);
+            CheckKeyboardLED(VK_SCROLL_);
+        }
+    } else if (LayoutIndex == 3 || LayoutIndex == 4) {
+        ApplyTextLayout(LayoutIndex);
+    }
+    p_.Overlay.SetAutoSize(true);
+}
+
+void TOverlayRouter::ApplyTextLayout(int layout) {
+    const bool single = layout == 3;
+    ui::Panel& panel = single ? p_.pnlMinLayout : p_.pnlMinLayout2;
+    ui::Label& label = single ? p_.lblShowKeys : p_.lblShowKeys2;
+    s_.CurrentLayout = static_cast<std::uint8_t>(layout);
+    p_.Overlay.SetTransparentColor(false);
+    p_.imgLayoutToShow.SetBounds(p_.imgLayoutToShow.Left(), p_.imgLayoutToShow.Top(), 0, 0);
+    p_.imgLayoutToShow.SetVisible(false);
+    p_.pnlMinLayout.SetVisible(single);
+    p_.pnlMinLayout2.SetVisible(!single);
+    if (!single && !s_.ConfigOpen) label.SetCaption(L"");
+
+    const std::wstring path = configPath_();
+    if (ui::FileExists(path)) {
+        // Each value is applied as soon as it is read.
+        settings::TIniFile ini(path);
+        const std::wstring suffix = single ? L"" : L"2";
+        const std::wstring section = L"config";
+        ui::Font font = label.GetFont();
+        font.Name = ini.ReadString(section, L"TextFontName" + suffix, L"Tahoma");
+        label.SetFont(font);
+        font.SetSize(ini.ReadInteger(section, L"TextFontSize" + suffix, 14));
+        label.SetFont(font);
+        font.Color = static_cast<ui::Color>(ini.ReadInteger(section, L"TextFontColor" + suffix, 16777215));
+        label.SetFont(font);
+        font.Style = FontStyleOrPlain(ini.ReadInteger(section, L"TextFontStyle" + suffix, 0));
+        label.SetFont(font);
+        panel.SetColor(static_cast<ui::Color>(ini.ReadInteger(section, L"BGColor" + suffix, 0)));
+        panel.SetWidth(ini.ReadInteger(section, L"BGWidth" + suffix, SingleLineDefaultSize.Width));
+        panel.SetHeight(ini.ReadInteger(section, L"BGHeight" + suffix, SingleLineDefaultSize.Height));
+        if (!single) s_.DirectionIsDown = ini.ReadBool(section, L"DirectionIsDown", false);
+    } else {
+        const auto& size = single ? SingleLineDefaultSize : MultiLineDefaultSize;
+        panel.SetWidth(size.Width);
+        panel.SetHeight(size.Height);
+    }
+    if (single && !s_.ConfigOpen) p_.TimerDeleteChar.SetEnabled(true);
+}
+
+// ------------------------------------------------------------- events
+
+void TOverlayRouter::RawKeyDown(std::uint16_t Key, bool IsLeft) {
+    if (Key == s_.LastKeyDown) return;  // auto-repeat of the held key
+    s_.KeyBetween2_9 = IsFlashKey(Key);
+    switch (s_.CurrentLayout) {
+        case 0:
+            LightRect(FullKeyboardRect(Key, IsLeft));
+            CheckKeyboardLED(Key);
+            break;
+        case 1:
+            if (const ui::Rect* r = FindClusterRect(MobaKeys, Key)) LightRect(*r);
+            break;
+        case 2:
+            if (const ui::Rect* r = FindClusterRect(ShooterKeys, Key)) LightRect(*r);
+            break;
+        case 3: text::AddKeyToStrip(Key, s_.RecentKeys, p_.lblShowKeys); break;
+        case 4: captions_.KeyDown(Key); break;
+        default: break;
+    }
+    s_.LastKeyDown = Key;
+}
+
+void TOverlayRouter::RawKeyUp(std::uint16_t Key, bool IsLeft) {
+    s_.LastKeyDown = 0;
+    switch (s_.CurrentLayout) {
+        case 0:
+            if (IsFlashKey(Key)) {
+                if (s_.KeyBetween2_9) {
+                    UnlightRect(FullEntry(Key));
+                } else {
+                    // Another key went down since this one: flash it once. A
+                    // flash still pending for another digit ends now, so
+                    // that key does not stay lit.
+                    if (p_.TimerKeyBetween2_9.Enabled() && s_.KeyBetween2_9Code != Key) {
+                        UnlightRect(FullEntry(s_.KeyBetween2_9Code));
+                    }
+                    LightRect(FullEntry(Key));
+                    s_.KeyBetween2_9Code = Key;
+                    p_.TimerKeyBetween2_9.SetEnabled(true);
+                }
+            } else {
+                UnlightRect(FullKeyboardRect(Key, IsLeft));
+            }
+            CheckKeyboardLED(Key);
+            break;
+        case 1:
+            if (const ui::Rect* r = FindClusterRect(MobaKeys, Key)) UnlightRect(*r);
+            break;
+        case 2:
+            if (const ui::Rect* r = FindClusterRect(ShooterKeys, Key)) UnlightRect(*r);
+            break;
+        case 4: captions_.KeyUp(Key); break;
+        default: break;
+    }
+}
+
+void TOverlayRouter::RawMouseDown(TMyMouseButton Button) {
+    if (const ui::Rect* r = MouseRect(Button)) LightRect(*r);
+}
+
+void TOverlayRouter::RawMouseUp(TMyMouseButton Button) {
+    if (const ui::Rect* r = MouseRect(Button)) UnlightRect(*r);
+}
+
+void TOverlayRouter::RawMouseWheelUp() {
+    if (const ui::Rect* r = MouseRect(mbWheelUp)) LightRect(*r);
+    p_.TimerWheelUp.SetEnabled(true);
+}
+
+void TOverlayRouter::RawMouseWheelDown() {
+    if (const ui::Rect* r = MouseRect(mbWheelDown)) LightRect(*r);
+    p_.TimerWheelDown.SetEnabled(true);
+}
+
+void TOverlayRouter::TimerWheelUpTimer() {
+    if (const ui::Rect* r = MouseRect(mbWheelUp)) UnlightRect(*r);
+    p_.TimerWheelUp.SetEnabled(false);
+}
+
+void TOverlayRouter::TimerWheelDownTimer() {
+    if (const ui::Rect* r = MouseRect(mbWheelDown)) UnlightRect(*r);
+    p_.TimerWheelDown.SetEnabled(false);
+}
+
+void TOverlayRouter::TimerKeyBetween2_9Timer() {
+    UnlightRect(FullEntry(s_.KeyBetween2_9Code));
+    p_.TimerKeyBetween2_9.SetEnabled(false);
+}
+
+void TOverlayRouter::TimerDeleteCharTimer() { text::AgeStrip(s_.RecentKeys, s_.LastKeyDown, p_.lblShowKeys); }
+
+}  // namespace picture

@@ -1,0 +1,81 @@
+// Turning raw input records into the object's events: which copy of a
+// doubled key a keyboard record names, whether it is a press or a release,
+// and what a mouse record's button word reports. Pure functions.
+#pragma once
+
+#include <cstdint>
+
+#include "rawinput/MouseButton.h"
+#include "rawinput/RawRecord.h"
+
+namespace rawinput {
+
+constexpr std::uint16_t VK_RETURN_ = 0x0D;
+constexpr std::uint16_t VK_SHIFT_ = 0x10;
+constexpr std::uint16_t VK_CONTROL_ = 0x11;
+constexpr std::uint16_t VK_MENU_ = 0x12;
+
+// False only for keypad Enter and the right Ctrl, Shift and Alt: the
+// right-hand or keypad copy of a key that exists twice. Flags is compared
+// whole, so a record carrying RI_KEY_E1 or any other bit counts as left.
+constexpr bool IsLeftKey(std::uint16_t makeCode, std::uint16_t flags, std::uint16_t vkey) noexcept {
+    const bool e0 = flags == (RI_KEY_E0_ | RI_KEY_MAKE_) || flags == (RI_KEY_E0_ | RI_KEY_BREAK_);
+    const bool plain = flags == RI_KEY_MAKE_ || flags == RI_KEY_BREAK_;
+    if (makeCode == 0x1C && e0 && vkey == VK_RETURN_) return false;   // keypad Enter
+    if (makeCode == 0x1D && e0 && vkey == VK_CONTROL_) return false;  // right Ctrl
+    if (makeCode == 0x36 && plain && vkey == VK_SHIFT_) return false; // right Shift
+    if (makeCode == 0x38 && e0 && vkey == VK_MENU_) return false;     // right Alt
+    return true;
+}
+
+constexpr bool IsLeftKey(const RawKeyboard& k) noexcept { return IsLeftKey(k.MakeCode, k.Flags, k.VKey); }
+
+enum class KeyTransition : std::uint8_t { None, Down, Up };
+
+// Key-down for WM_KEYDOWN / WM_SYSKEYDOWN, key-up for WM_KEYUP / WM_SYSKEYUP.
+constexpr KeyTransition KeyTransitionOf(std::uint32_t message) noexcept {
+    switch (message) {
+        case WM_KEYDOWN_:
+        case WM_SYSKEYDOWN_:
+            return KeyTransition::Down;
+        case WM_KEYUP_:
+        case WM_SYSKEYUP_:
+            return KeyTransition::Up;
+        default:
+            return KeyTransition::None;
+    }
+}
+
+enum class ButtonEvent : std::uint8_t { None, Down, Up, WheelForward, WheelBackward };
+
+struct ButtonAction {
+    ButtonEvent event = ButtonEvent::None;
+    TMyMouseButton button = mbLeft;  // meaningful for Down and Up only
+    constexpr bool operator==(const ButtonAction&) const = default;
+};
+
+// One button transition, or one wheel notch of exactly 120 either way, read
+// from the whole 32-bit button word. Anything else (no transition, several
+// in one record, another wheel delta, the horizontal wheel) reports nothing.
+constexpr ButtonAction ClassifyButtonWord(std::uint32_t ulButtons) noexcept {
+    switch (ulButtons) {
+        case 0x00000001: return {ButtonEvent::Down, mbLeft};
+        case 0x00000002: return {ButtonEvent::Up, mbLeft};
+        case 0x00000004: return {ButtonEvent::Down, mbRight};
+        case 0x00000008: return {ButtonEvent::Up, mbRight};
+        case 0x00000010: return {ButtonEvent::Down, mbMiddle};
+        case 0x00000020: return {ButtonEvent::Up, mbMiddle};
+        case 0x00000040: return {ButtonEvent::Down, mbForward};
+        case 0x00000080: return {ButtonEvent::Up, mbForward};
+        case 0x00000100: return {ButtonEvent::Down, mbBackward};
+        case 0x00000200: return {ButtonEvent::Up, mbBackward};
+        case 0x00780400: return {ButtonEvent::WheelForward, mbLeft};   // RI_MOUSE_WHEEL, +120
+        case 0xFF880400: return {ButtonEvent::WheelBackward, mbLeft};  // RI_MOUSE_WHEEL, -120
+        default: return {};
+    }
+}
+
+// The wheel delta of one notch.
+constexpr std::int32_t WHEEL_DELTA_ = 120;
+
+}  // namespace rawinput
