@@ -166,12 +166,12 @@ void TFrmMain::CreateRawInput() {
         app.ShowException(e);
     }
     using namespace std::placeholders;
-    RawKeyBoard->OnRawKeyDown = std::bind(&TFrmMain::RawKeyDown, this, _1, _2, _3, _4);
-    RawKeyBoard->OnRawKeyUp = std::bind(&TFrmMain::RawKeyUp, this, _1, _2, _3, _4);
-    RawKeyBoard->OnRawMouseDown = std::bind(&TFrmMain::RawMouseDown, this, _1, _2, _3, _4, _5);
-    RawKeyBoard->OnRawMouseUp = std::bind(&TFrmMain::RawMouseUp, this, _1, _2, _3, _4, _5);
-    RawKeyBoard->OnRawMouseWheelDown = std::bind(&TFrmMain::RawMouseWheelDown, this, _1, _2, _3);
-    RawKeyBoard->OnRawMouseWheelUp = std::bind(&TFrmMain::RawMouseWheelUp, this, _1, _2, _3);
+    RawKeyBoard->SetOnRawKeyDown(std::bind(&TFrmMain::RawKeyDown, this, _1, _2, _3, _4));
+    RawKeyBoard->SetOnRawKeyUp(std::bind(&TFrmMain::RawKeyUp, this, _1, _2, _3, _4));
+    RawKeyBoard->SetOnRawMouseDown(std::bind(&TFrmMain::RawMouseDown, this, _1, _2, _3, _4, _5));
+    RawKeyBoard->SetOnRawMouseUp(std::bind(&TFrmMain::RawMouseUp, this, _1, _2, _3, _4, _5));
+    RawKeyBoard->SetOnRawMouseWheelDown(std::bind(&TFrmMain::RawMouseWheelDown, this, _1, _2, _3));
+    RawKeyBoard->SetOnRawMouseWheelUp(std::bind(&TFrmMain::RawMouseWheelUp, this, _1, _2, _3));
 }
 
 void TFrmMain::ReadPlacement() {

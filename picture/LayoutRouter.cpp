@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "picture/KeyGeometry.h"
+#include "settings/ConfigFile.h"
 #include "settings/IniFile.h"
 #include "text/MultiLineCaptions.h"
 #include "text/SingleLineStrip.h"
@@ -40,9 +41,6 @@ const ui::Rect* FindClusterRect(const Table& table, std::uint16_t Key) {
     }
     return nullptr;
 }
-
-// Font style bits 0..15; anything else means no style.
-int FontStyleOrPlain(int style) { return style < 0 || style > 15 ? 0 : style; }
 
 }  // namespace
 
@@ -142,23 +140,17 @@ void TOverlayRouter::ApplyTextLayout(int layout) {
 
     const std::wstring path = configPath_();
     if (ui::FileExists(path)) {
-        // Each value is applied as soon as it is read.
-        settings::TIniFile ini(path);
-        const std::wstring suffix = single ? L"" : L"2";
-        const std::wstring section = L"config";
+        const settings::TextLayoutSettings read = settings::ReadTextLayoutSettings(settings::TIniFile(path), layout);
         ui::Font font = label.GetFont();
-        font.Name = ini.ReadString(section, L"TextFontName" + suffix, L"Tahoma");
+        font.Name = read.FontName;
+        font.SetSize(read.FontSize);
+        font.Color = read.FontColor;
+        font.Style = read.FontStyle;
         label.SetFont(font);
-        font.SetSize(ini.ReadInteger(section, L"TextFontSize" + suffix, 14));
-        label.SetFont(font);
-        font.Color = static_cast<ui::Color>(ini.ReadInteger(section, L"TextFontColor" + suffix, 16777215));
-        label.SetFont(font);
-        font.Style = FontStyleOrPlain(ini.ReadInteger(section, L"TextFontStyle" + suffix, 0));
-        label.SetFont(font);
-        panel.SetColor(static_cast<ui::Color>(ini.ReadInteger(section, L"BGColor" + suffix, 0)));
-        panel.SetWidth(ini.ReadInteger(section, L"BGWidth" + suffix, SingleLineDefaultSize.Width));
-        panel.SetHeight(ini.ReadInteger(section, L"BGHeight" + suffix, SingleLineDefaultSize.Height));
-        if (!single) s_.DirectionIsDown = ini.ReadBool(section, L"DirectionIsDown", false);
+        panel.SetColor(read.BGColor);
+        panel.SetWidth(read.BGWidth);
+        panel.SetHeight(read.BGHeight);
+        if (read.DirectionIsDown) s_.DirectionIsDown = *read.DirectionIsDown;
     } else {
         const auto& size = single ? SingleLineDefaultSize : MultiLineDefaultSize;
         panel.SetWidth(size.Width);

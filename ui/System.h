@@ -56,6 +56,8 @@ bool ProfileWrite(const std::wstring& path, const std::wstring& section, const s
                   const std::wstring& value);
 // Creates an empty UTF-16 file (byte-order mark only); false if that fails.
 bool CreateUtf16File(const std::wstring& path);
+// Flushes whatever the system still holds for the file (end of a batch).
+void ProfileFlush(const std::wstring& path);
 
 // A resource built into the program (RCDATA by name); empty if missing.
 std::span<const std::uint8_t> ResourceBytes(const wchar_t* name);

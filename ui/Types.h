@@ -10,7 +10,7 @@ namespace ui {
 // A Windows colour value 0x00BBGGRR.
 using Color = std::uint32_t;
 
-constexpr Color RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+constexpr Color Rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return static_cast<Color>(r) | (static_cast<Color>(g) << 8) | (static_cast<Color>(b) << 16);
 }
 constexpr std::uint8_t RedOf(Color c) { return static_cast<std::uint8_t>(c & 0xFF); }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/FrmMain.h"
+#include "rawinput/RawInputTestHooks.h"
 #include "ui/Application.h"
 #include "ui/headless/Headless.h"
 
@@ -39,6 +40,7 @@ class OverlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ui::headless::Reset();
+        rawinput::testhooks::Reset();
         ui::headless::SetScreenSize(1024, 768);
         dir_ = MakeTempDir("overlay");
         ui::headless::SetExePath((dir_ / "taplumo.exe").wstring());
@@ -47,6 +49,7 @@ protected:
     void TearDown() override {
         frm_ = nullptr;
         ui::headless::Reset();
+        rawinput::testhooks::Reset();
         std::filesystem::remove_all(dir_);
     }
 

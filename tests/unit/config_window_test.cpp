@@ -368,8 +368,8 @@ TEST_F(ConfigWindowTest, DemoCaptionTakesTheCaptionLookAndFadesAtTheOverlaysStep
     host.Apply(4);
     host.overlay.SetBounds(300, 400, host.overlay.Width(), host.overlay.Height());
     host.overlay.SetAlphaBlendValue(255);  // no demo at creation
-    host.caption.SetColor(ui::RGB(10, 20, 30));
-    host.captionLabel.SetFont(ui::Font{L"Arial", -30, ui::RGB(200, 0, 0), ui::fsBold | ui::fsItalic});
+    host.caption.SetColor(ui::Rgb(10, 20, 30));
+    host.captionLabel.SetFont(ui::Font{L"Arial", -30, ui::Rgb(200, 0, 0), ui::fsBold | ui::fsItalic});
     TFrmConfig& window = Open();
     ASSERT_EQ(host.demo, nullptr);
     window.TrackBarTranparency.NotifyUserPosition(55);  // opacity 200: shown at once
@@ -384,7 +384,7 @@ TEST_F(ConfigWindowTest, DemoCaptionTakesTheCaptionLookAndFadesAtTheOverlaysStep
     EXPECT_EQ(demo.BoundsRect().Bottom, 400);
     EXPECT_EQ(demo.ClientWidth(), host.overlay.ClientWidth());
     EXPECT_EQ(demo.ClientHeight(), host.overlay.ClientHeight());
-    EXPECT_EQ(demo.GetColor(), ui::RGB(10, 20, 30));
+    EXPECT_EQ(demo.GetColor(), ui::Rgb(10, 20, 30));
     EXPECT_EQ(demo.lblText.GetFont(), host.captionLabel.GetFont());
     EXPECT_EQ(demo.AlphaBlendValue(), 200);
     EXPECT_EQ(demo.AlphaBlendValueStep, 5);
@@ -448,8 +448,8 @@ TEST_F(ConfigWindowTest, FontAndColourDialogsStartFromTheSelectedLayoutAndCancel
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout);
         host.Apply(c.layout);
-        const ui::Color startColour = ui::RGB(1, 2, 3);
-        const ui::Font startFont{L"Courier New", -20, ui::RGB(4, 5, 6), ui::fsUnderline};
+        const ui::Color startColour = ui::Rgb(1, 2, 3);
+        const ui::Font startFont{L"Courier New", -20, ui::Rgb(4, 5, 6), ui::fsUnderline};
         c.panel.SetColor(startColour);
         c.label.SetFont(startFont);
         TFrmConfig& window = Open();
@@ -458,15 +458,15 @@ TEST_F(ConfigWindowTest, FontAndColourDialogsStartFromTheSelectedLayoutAndCancel
         (window.*c.colourButton).Click();
         EXPECT_EQ(ui::headless::LastColorDialogStart(), startColour);
         EXPECT_EQ(c.panel.GetColor(), startColour);
-        ui::headless::QueueColorDialogResult(ui::RGB(9, 9, 9));
+        ui::headless::QueueColorDialogResult(ui::Rgb(9, 9, 9));
         (window.*c.colourButton).Click();
-        EXPECT_EQ(c.panel.GetColor(), ui::RGB(9, 9, 9));
+        EXPECT_EQ(c.panel.GetColor(), ui::Rgb(9, 9, 9));
 
         ui::headless::QueueFontDialogResult(std::nullopt);
         (window.*c.fontButton).Click();
         EXPECT_EQ(ui::headless::LastFontDialogStart(), startFont);
         EXPECT_EQ(c.label.GetFont(), startFont);
-        const ui::Font chosen{L"Georgia", -24, ui::RGB(7, 8, 9), ui::fsBold | ui::fsStrikeOut};
+        const ui::Font chosen{L"Georgia", -24, ui::Rgb(7, 8, 9), ui::fsBold | ui::fsStrikeOut};
         ui::headless::QueueFontDialogResult(chosen);
         (window.*c.fontButton).Click();
         EXPECT_EQ(c.label.GetFont(), chosen);
@@ -511,12 +511,12 @@ TEST_F(ConfigWindowTest, EveryClosingSavesWhatIsInEffectAndGivesTheOverlayItsInp
         window.TrackBarTranparency.NotifyUserPosition(30);
         if (c.layout == 3) {
             window.TrackBarBGWidth.NotifyUserPosition(222);
-            ui::headless::QueueFontDialogResult(ui::Font{L"Georgia", -24, ui::RGB(7, 8, 9), ui::fsBold});
+            ui::headless::QueueFontDialogResult(ui::Font{L"Georgia", -24, ui::Rgb(7, 8, 9), ui::fsBold});
             window.btnSetTextFont.Click();
         }
         if (c.layout == 4) {
             window.TrackBarBGHeight2.NotifyUserPosition(44);
-            ui::headless::QueueColorDialogResult(ui::RGB(1, 2, 3));
+            ui::headless::QueueColorDialogResult(ui::Rgb(1, 2, 3));
             window.btnSetBGColor2.Click();
             window.cbbDirection.NotifyUserSelect(1);
             host.directionIsDown = false;  // as a reload of layout 4 from the file would; the list counts
@@ -543,13 +543,13 @@ TEST_F(ConfigWindowTest, EveryClosingSavesWhatIsInEffectAndGivesTheOverlayItsInp
         if (c.layout == 3) {
             EXPECT_EQ(Stored(L"TextFontName"), L"Georgia");
             EXPECT_EQ(Stored(L"TextFontSize"), L"18");
-            EXPECT_EQ(Stored(L"TextFontColor"), std::to_wstring(ui::RGB(7, 8, 9)));
+            EXPECT_EQ(Stored(L"TextFontColor"), std::to_wstring(ui::Rgb(7, 8, 9)));
             EXPECT_EQ(Stored(L"TextFontStyle"), L"1");
             EXPECT_EQ(Stored(L"BGWidth"), L"222");
             EXPECT_EQ(Stored(L"BGHeight"), L"25");
         }
         if (c.layout == 4) {
-            EXPECT_EQ(Stored(L"BGColor2"), std::to_wstring(ui::RGB(1, 2, 3)));
+            EXPECT_EQ(Stored(L"BGColor2"), std::to_wstring(ui::Rgb(1, 2, 3)));
             EXPECT_EQ(Stored(L"BGHeight2"), L"44");
             EXPECT_EQ(Stored(L"DirectionIsDown"), L"1");
         }

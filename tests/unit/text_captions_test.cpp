@@ -54,11 +54,11 @@ protected:
         FrmMain.SetAlphaBlendValue(127);
         FrmMain.SetBounds(100, 300, 150, 40);
         FrmMain.SetClientSize(150, 40);
-        pnlMinLayout2.SetColor(ui::RGB(10, 20, 30));
+        pnlMinLayout2.SetColor(ui::Rgb(10, 20, 30));
         ui::Font font;
         font.Name = L"Arial";
         font.Height = -20;
-        font.Color = ui::RGB(200, 210, 220);
+        font.Color = ui::Rgb(200, 210, 220);
         font.Style = ui::fsBold | ui::fsItalic;
         lblShowKeys2.SetFont(font);
         baseForms = LiveCount();
@@ -96,7 +96,7 @@ TEST_F(Captions, OpensAboveTheOverlayWithItsLook) {
     EXPECT_EQ(a.ClientWidth(), 150);
     EXPECT_EQ(a.ClientHeight(), 40);
     EXPECT_EQ(a.Top() + a.ClientHeight(), FrmMain.Top());  // bottom edge on the overlay's top edge
-    EXPECT_EQ(a.GetColor(), ui::RGB(10, 20, 30));
+    EXPECT_EQ(a.GetColor(), ui::Rgb(10, 20, 30));
     EXPECT_EQ(a.lblText.GetFont(), lblShowKeys2.GetFont());
     EXPECT_EQ(a.lblText.BoundsRect(), (ui::Rect{0, 0, 150, 40}));  // the name fills the window
     EXPECT_TRUE(a.AlphaBlend());

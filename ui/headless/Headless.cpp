@@ -126,6 +126,7 @@ void Reset() {
     s.lastFontStart.reset();
     s.lastColorStart.reset();
     s.taskbarHidden = false;
+    SetProfileWritesRefused(false);
 }
 
 std::uint64_t Now() { return S().now; }

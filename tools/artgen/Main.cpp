@@ -1,0 +1,39 @@
+// artgen: draws the layout pictures and the program icon into a folder.
+//
+//   cmake -S . -B build/headless && cmake --build build/headless --target artgen
+//   build/headless/artgen assets/
+//
+// The files are committed; the unit tests check that they are exactly what
+// this program draws, so run it again after changing the drawing code or the
+// geometry tables.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+
+#include "tools/artgen/ArtWork.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: artgen <output folder>\n");
+        return 2;
+    }
+    try {
+        const std::filesystem::path dir(argv[1]);
+        std::filesystem::create_directories(dir);
+        for (const artgen::ArtFile& file : artgen::AllArtFiles()) {
+            const std::filesystem::path path = dir / file.Name;
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(file.Bytes.data()), static_cast<std::streamsize>(file.Bytes.size()));
+            if (!out) {
+                std::fprintf(stderr, "artgen: cannot write %s\n", path.string().c_str());
+                return 1;
+            }
+            std::printf("%s (%zu bytes)\n", path.string().c_str(), file.Bytes.size());
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "artgen: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
