@@ -341,6 +341,26 @@ WS_EX_TRANSPARENT = 0x20
 WS_EX_TOPMOST = 0x8
 
 
+WS_CAPTION = 0x00C00000
+
+# The program's forms (FrmMain, FrmConfig, FrmText) as top-level windows: a
+# window of class "T" + name when the window layer registers one per form,
+# else a window of the layer's shared form class told apart by its looks.
+FORM_CLASS_SHARED = "TaplumoForm"
+_FORM_LOOKS = {
+    "FrmMain": lambda w: not flags(w, "style") & WS_CAPTION and w["text"] == "",
+    "FrmConfig": lambda w: bool(flags(w, "style") & WS_CAPTION),
+}
+
+
+def forms(windows: list[dict], name: str) -> list[dict]:
+    exact = [w for w in windows if w["class"] == "T" + name]
+    if exact:
+        return exact
+    looks = _FORM_LOOKS.get(name, lambda w: False)
+    return [w for w in windows if w["class"] == FORM_CLASS_SHARED and looks(w)]
+
+
 def flags(w: dict, key: str = "exstyle") -> int:
     return int(w[key], 16)
 
@@ -622,6 +642,20 @@ class App:
             raise Failed(f"{self.name} ended with exit code {self.proc.returncode} before showing a {cls} "
                          f"window; log: {self.log()[-500:]}")
         return self.window(cls, visible, children)
+
+    def form(self, name: str, visible: bool = True, children: bool = False) -> dict | None:
+        """A form of the program by its name ("FrmMain", "FrmConfig"); see forms()."""
+        found = forms(self.windows(children=children, visible=visible), name)
+        return found[0] if found else None
+
+    def wait_form(self, name: str, timeout: float = 20, visible: bool = True, children: bool = False,
+                  what: str | None = None) -> dict:
+        def look() -> dict | None:
+            if not self.running():
+                raise Failed(f"{self.name} ended with exit code {self.proc.returncode} before showing {name}; "
+                             f"log: {self.log()[-500:]}")
+            return self.form(name, visible, children)
+        return self.t.wait_for(look, timeout, what=what or f"{name} of {self.name}")
 
     def msgboxes(self) -> list[dict]:
         return self.t.inspector.msgboxes(pid=self.winpid)

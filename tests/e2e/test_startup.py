@@ -1,9 +1,10 @@
 """Program start-up: the overlay's place and looks, a single instance, the
 stored position and transparency, and the instance marker."""
 
-from harness import IDOK, WS_EX_LAYERED, Scenario, flags, has_taskbar_button
+from harness import (IDOK, WS_EX_APPWINDOW, WS_EX_LAYERED, WS_EX_TOOLWINDOW, Scenario, flags,
+                     has_taskbar_button)
 
-OVERLAY = "TFrmMain"
+OVERLAY = "FrmMain"
 ATOM = "Taplumo"
 HEIGHT_BEFORE_LAYOUT = 260
 WIDTH_BEFORE_LAYOUT = 710
@@ -34,7 +35,7 @@ def test_first_start_in_empty_folder(t: Scenario) -> None:
     folder = t.app_dir()
     files = t.watch(folder)
     app = t.start(folder)
-    ov = app.wait_window(OVERLAY, what="the overlay")
+    ov = app.wait_form(OVERLAY, what="the overlay")
     idle(t, ov)
     width, height = t.inspector.screen()
 
@@ -46,8 +47,14 @@ def test_first_start_in_empty_folder(t: Scenario) -> None:
     t.check((ov["layered"] or {}).get("useAlpha"), "alpha blending is on")
     t.check(ov["transparent"], "overlay has WS_EX_TRANSPARENT (click-through)")
     t.check(ov["topmost"], "overlay is topmost")
-    t.check(not has_taskbar_button(ov), f"overlay has no taskbar button (exstyle {ov['exstyle']}, "
-                                        f"owner {ov['owner']}, owner visible {ov.get('ownerVisible')})")
+    # No taskbar button: a tool window, or owned by a hidden window; and no
+    # other window of the program has one either.
+    t.check(not flags(ov) & WS_EX_APPWINDOW
+            and (flags(ov) & WS_EX_TOOLWINDOW or (ov["owner"] is not None and not ov["ownerVisible"])),
+            f"overlay kept off the taskbar (exstyle {ov['exstyle']}, owner {ov['owner']}, "
+            f"owner visible {ov.get('ownerVisible')})")
+    t.equal([(w["class"], w["text"]) for w in app.windows() if has_taskbar_button(w)], [],
+            "windows of the program with a taskbar button")
 
     # The X side agrees: Wine passes alpha 127 on as the window's opacity, and
     # an owned or tool window is not a taskbar (normal, unowned) window.
@@ -69,7 +76,7 @@ def test_first_start_in_empty_folder(t: Scenario) -> None:
 def test_second_start_shows_box_and_leaves_first_alone(t: Scenario) -> None:
     folder = t.app_dir(config=config_without_settings_window())
     first = t.start(folder, name="first")
-    ov = first.wait_window(OVERLAY, what="the first overlay")
+    ov = first.wait_form(OVERLAY, what="the first overlay")
     idle(t, ov)
     before = first.windows()
 
@@ -107,7 +114,7 @@ def test_stored_position_and_transparency_are_clamped(t: Scenario) -> None:
         folder = t.app_dir(f"case{i}", config=config_without_settings_window(**stored))
         files = t.watch(folder)
         app = t.start(folder, name=f"case{i}")
-        ov = app.wait_window(OVERLAY, what=f"the overlay for {stored}")
+        ov = app.wait_form(OVERLAY, what=f"the overlay for {stored}")
         idle(t, ov)
         got = (ov["rect"]["left"], ov["rect"]["top"], (ov["layered"] or {}).get("alpha"))
         t.equal(got, (left, top, alpha), f"left, top, alpha for {stored}")
@@ -118,7 +125,7 @@ def test_stored_position_and_transparency_are_clamped(t: Scenario) -> None:
 def test_killed_instance_leaves_atom_that_next_start_takes_over(t: Scenario) -> None:
     folder = t.app_dir(config=config_without_settings_window())
     first = t.start(folder, name="first")
-    first.wait_window(OVERLAY, what="the first overlay")
+    first.wait_form(OVERLAY, what="the first overlay")
     t.check(t.inspector.atom_exists(ATOM), 'atom "Taplumo" while the program runs')
     first_pid = first.winpid
 
@@ -128,7 +135,7 @@ def test_killed_instance_leaves_atom_that_next_start_takes_over(t: Scenario) -> 
     t.check(t.inspector.atom_exists(ATOM), 'atom "Taplumo" left behind by the killed instance')
 
     second = t.start(folder, name="second")
-    ov = second.wait_window(OVERLAY, what="the overlay of the start after the kill")
+    ov = second.wait_form(OVERLAY, what="the overlay of the start after the kill")
     idle(t, ov)
     t.equal(second.msgboxes(), [], "message boxes of the start after the kill")
     t.check(t.inspector.atom_exists(ATOM), 'atom "Taplumo" held by the new instance')
@@ -140,6 +147,6 @@ def test_killed_instance_leaves_atom_that_next_start_takes_over(t: Scenario) -> 
 
     # ... and the program can be started again at once.
     third = t.start(folder, name="third")
-    ov3 = third.wait_window(OVERLAY, what="the overlay of the start after a normal exit")
+    ov3 = third.wait_form(OVERLAY, what="the overlay of the start after a normal exit")
     idle(t, ov3)
     t.equal(third.msgboxes(), [], "message boxes of the start after a normal exit")
