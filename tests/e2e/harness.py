@@ -876,6 +876,8 @@ class Bench:
 
     def setup(self) -> None:
         OUT.mkdir(parents=True, exist_ok=True)
+        # Evidence of this run only.
+        shutil.rmtree(ARTIFACTS, ignore_errors=True)
         if not self.inspector_exe.exists():
             raise RuntimeError(f"{self.inspector_exe} is missing: build it first (make build)")
         self.display.start()
@@ -905,6 +907,8 @@ class Bench:
         ok = False
         try:
             t.begin()
+            # Raw input reaches a program only while some Wine window has the X focus.
+            t.notepad()
             res = _run(["wine", str(exe)], cwd=t.dir, env=t.env, timeout=600, check=False)
             out = res.stdout.decode("utf-8", errors="replace") + res.stderr.decode("utf-8", errors="replace")
             (t.dir / "win32_tests.log").write_text(out)
