@@ -771,6 +771,12 @@ class Scenario:
         if env:
             full_env.update(env)
         name = name or f"app{len(self.apps) + 1}"
+        # An earlier instance of the same program learns its Windows process id
+        # first, so that the two are never mixed up.
+        image = Path(program).name if Path(program).suffix else Path(program).name + ".exe"
+        for earlier in self.apps:
+            if earlier.image == image and earlier._winpid is None and earlier.running():
+                earlier.winpid
         app = App(self, Path(program), args, full_env, name)
         self.apps.append(app)
         return app
@@ -898,9 +904,9 @@ class Bench:
         log(line)
 
     # ---- the Wine-side unit tests
-    def run_win32_tests(self, pattern: str | None) -> None:
+    def run_win32_tests(self) -> None:
         exe = BIN_DIR / WIN32_TESTS
-        if not exe.exists() or (pattern and pattern not in "win32"):
+        if not exe.exists():
             return
         t0 = time.monotonic()
         t = Scenario(self, "win32_tests")
@@ -1030,7 +1036,9 @@ def main(argv: list[str]) -> int:
     bench = Bench()
     try:
         bench.setup()
-        bench.run_win32_tests(args.pattern)
+        # The Wine-side unit tests run with the whole set, or with -k win32.
+        if not args.modules and (not args.pattern or args.pattern in "win32"):
+            bench.run_win32_tests()
         for module, fn in scenarios:
             bench.run_scenario(module, fn)
     except Exception:
