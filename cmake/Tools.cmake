@@ -1,0 +1,12 @@
+# Tools for the end-to-end tests, built only for Windows (they run under Wine):
+#   inspector.exe  lists and drives the windows of another process (tools/inspector)
+if(WIN32)
+  add_executable(inspector ${CMAKE_SOURCE_DIR}/tools/inspector/inspector.cpp)
+  target_compile_definitions(inspector PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+  target_compile_options(inspector PRIVATE ${TAPLUMO_WARNINGS})
+  target_link_libraries(inspector PRIVATE user32 comctl32)
+  if(MINGW)
+    target_link_options(inspector PRIVATE -static -static-libgcc -static-libstdc++ -municode)
+  endif()
+  set_target_properties(inspector PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+endif()
