@@ -593,6 +593,34 @@ std::string CmdForeground(const Args&) {
     return Obj().Num("hwnd", HwndNum(h)).Text("class", ClassOf(h)).Num("pid", pid).Str();
 }
 
+// The program's own counts, asked from its application window: GDI objects
+// held by its wrappers, running timers, forms it owns.
+std::string CmdDiag(const Args& a) {
+    const auto pid = static_cast<DWORD>(ParseNumber(Positional(a, 0, "process id")));
+    struct Search {
+        DWORD pid;
+        HWND found;
+    } search{pid, nullptr};
+    EnumWindows(
+        [](HWND h, LPARAM lp) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lp);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(h, &owner);
+            if (owner != s->pid || ClassOf(h) != L"TaplumoApplication") return TRUE;
+            s->found = h;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr) Fail("no application window for that process");
+    const UINT msg = RegisterWindowMessageW(L"Taplumo.Diagnostics");
+    auto ask = [&](WPARAM what) {
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutW(search.found, msg, what, 0, SMTO_ABORTIFHUNG, 5000, &result)) Fail("no answer");
+        return static_cast<long long>(static_cast<LONG_PTR>(result));
+    };
+    return Obj().Num("gdi", ask(0)).Num("timers", ask(1)).Num("forms", ask(2)).Str();
+}
+
 std::string Run(const std::vector<std::wstring>& words) {
     if (words.empty()) Fail("no command");
     const std::wstring& cmd = words[0];
@@ -606,6 +634,7 @@ std::string Run(const std::vector<std::wstring>& words) {
         {L"press", CmdPress},       {L"click", CmdClick},       {L"radio", CmdClick},       {L"trackbar", CmdTrackbar},
         {L"combo", CmdCombo},       {L"close", CmdClose},       {L"text", CmdText},         {L"exists", CmdExists},
         {L"atom", CmdAtom},         {L"kill", CmdKill},         {L"screen", CmdScreen},     {L"foreground", CmdForeground},
+        {L"diag", CmdDiag},
     };
     for (const Entry& e : table) {
         if (cmd == e.name) return e.fn(a);

@@ -14,6 +14,23 @@ constexpr UINT kRunPostedMessage = WM_APP;
 
 bool g_wakePending = false;
 
+// Sent by test tools to the owner window: wParam 0 asks for the GDI objects
+// our wrappers hold, 1 for the running timers, 2 for the forms the
+// application owns. Read-only; it reports counts and nothing else.
+UINT DiagnosticsMessage() {
+    static const UINT msg = ::RegisterWindowMessageW(L"Taplumo.Diagnostics");
+    return msg;
+}
+
+LRESULT Diagnostics(WPARAM what) {
+    switch (what) {
+        case 0: return LiveGdiObjects();
+        case 1: return RunningTimerCount();
+        case 2: return static_cast<LRESULT>(Application::Instance().FormCount());
+        default: return -1;
+    }
+}
+
 void OnRunPosted() {
     g_wakePending = false;
     Application& app = Application::Instance();
@@ -28,6 +45,7 @@ LRESULT CALLBACK OwnerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_CLOSE:  // the application ends by its main form, not here
             return 0;
         default:
+            if (msg != 0 && msg == DiagnosticsMessage()) return Diagnostics(wp);
             return ::DefWindowProcW(hwnd, msg, wp, lp);
     }
 }

@@ -36,6 +36,7 @@ public:
         return id;
     }
     void Remove(UINT_PTR id) { timers_.erase(id); }
+    int RunningCount() const;
     TimerPeerWin32* Find(UINT_PTR id) const {
         const auto it = timers_.find(id);
         return it == timers_.end() ? nullptr : it->second;
@@ -96,7 +97,16 @@ private:
     Timer& timer_;
     const UINT_PTR id_;
     bool running_ = false;
+
+public:
+    bool Running() const { return running_; }
 };
+
+int TimerRegistry::RunningCount() const {
+    int n = 0;
+    for (const auto& entry : timers_) n += entry.second->Running() ? 1 : 0;
+    return n;
+}
 
 LRESULT CALLBACK TimerRegistry::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_TIMER) {
@@ -109,6 +119,8 @@ LRESULT CALLBACK TimerRegistry::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
 }  // namespace
 
 HWND TimerWindow() { return TimerRegistry::Instance().Window(); }
+
+int RunningTimerCount() { return TimerRegistry::Instance().RunningCount(); }
 
 }  // namespace ui::win32
 

@@ -24,7 +24,7 @@ public:
     using Handle = typename Traits::Handle;
 
     Unique() = default;
-    explicit Unique(Handle h) : handle_(h) {}
+    explicit Unique(Handle h) : handle_(h) { Adopted(h); }
     ~Unique() { Reset(); }
     Unique(const Unique&) = delete;
     Unique& operator=(const Unique&) = delete;
@@ -42,10 +42,17 @@ public:
     void Reset(Handle h = Traits::Empty()) {
         if (handle_ != Traits::Empty()) Traits::Close(handle_);
         handle_ = h;
+        Adopted(h);
     }
     [[nodiscard]] Handle Release() { return std::exchange(handle_, Traits::Empty()); }
 
 private:
+    static void Adopted(Handle h) {
+        if constexpr (requires { Traits::Adopted(h); }) {
+            if (h != Traits::Empty()) Traits::Adopted(h);
+        }
+    }
+
     Handle handle_ = Traits::Empty();
 };
 
@@ -54,11 +61,22 @@ struct WindowTraits {
     static Handle Empty() { return nullptr; }
     static void Close(Handle h) { ::DestroyWindow(h); }
 };
+// GDI objects (fonts, brushes, bitmaps) our wrappers hold right now; the
+// diagnostics message reports it, so a test can see a leak from outside.
+inline int& LiveGdiObjects() {
+    static int count = 0;
+    return count;
+}
+
 template <class H>
 struct GdiTraits {
     using Handle = H;
     static Handle Empty() { return nullptr; }
-    static void Close(Handle h) { ::DeleteObject(h); }
+    static void Adopted(Handle) { ++LiveGdiObjects(); }
+    static void Close(Handle h) {
+        ::DeleteObject(h);
+        --LiveGdiObjects();
+    }
 };
 struct MenuTraits {
     using Handle = HMENU;
@@ -159,6 +177,8 @@ UniqueMenu BuildPopupMenu(const PopupMenu& menu);
 
 // The window every timer of the process reports to (message-only).
 HWND TimerWindow();
+// Timers of this process that run now.
+int RunningTimerCount();
 
 // Whether `msg` was a dialog navigation key of one of the program's dialog
 // forms (then it has been handled).
