@@ -55,4 +55,3 @@ BENCHMARK(BM_StartupReadSeveralMegabytes)->Arg(1)->Arg(8)->Unit(benchmark::kMill
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -1,36 +1,18 @@
 // Cost of one raw input record from the decoded record to the overlay's
 // handlers, and the allocations it makes (there should be none).
 //
-// This file replaces the global operator new/delete of the benchmark binary
-// with malloc/free plus a counter that is off unless an allocation benchmark
-// switches it on, so other benchmarks only pay one untaken branch.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 
+#include "bench/AllocationCounter.h"
+
 #include "rawinput/RawDecode.h"
 #include "rawinput/RawInputObject.h"
 #include "rawinput/RawInputTestHooks.h"
 #include "ui/headless/Headless.h"
-
-namespace {
-std::size_t* gAllocationCounter = nullptr;  // counting while set
-
-void* CountedAlloc(std::size_t size) {
-    if (gAllocationCounter) ++*gAllocationCounter;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return CountedAlloc(size); }
-void* operator new[](std::size_t size) { return CountedAlloc(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -151,9 +133,9 @@ void BM_AllocationsPerRecord(benchmark::State& state) {
     std::size_t allocations = 0;
     std::size_t handled = 0;
     for (auto _ : state) {
-        gAllocationCounter = &allocations;
+        bench::AllocationCount count;
         for (const RawRecord& r : records) testhooks::DeliverInput(r);
-        gAllocationCounter = nullptr;
+        allocations += count.Count();
         handled += std::size(records);
     }
     benchmark::DoNotOptimize(overlay);
@@ -165,4 +147,3 @@ BENCHMARK(BM_AllocationsPerRecord);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -1,7 +1,5 @@
 #include "picture/LayoutRouter.h"
 
-#include <iterator>
-
 #include "picture/KeyGeometry.h"
 #include "settings/ConfigFile.h"
 #include "settings/IniFile.h"
@@ -25,36 +23,21 @@ constexpr std::uint16_t RightShiftEntry = 161;
 constexpr std::uint16_t RightControlEntry = 163;
 constexpr std::uint16_t RightAltEntry = 165;
 
-const ui::Rect kNoRect{};
-
 bool IsFlashKey(std::uint16_t Key) { return Key >= 50 && Key <= 59; }
-
-// Entry `code` of the full-keyboard table; codes past its end have no rectangle.
-const ui::Rect& FullEntry(std::uint16_t code) {
-    return code < std::size(FullKeyRects) ? FullKeyRects[code] : kNoRect;
-}
-
-template <class Table>
-const ui::Rect* FindClusterRect(const Table& table, std::uint16_t Key) {
-    for (const auto& rec : table) {
-        if (rec.Key == Key) return &rec.Rect;
-    }
-    return nullptr;
-}
 
 }  // namespace
 
 const ui::Rect& FullKeyboardRect(std::uint16_t Key, bool IsLeft) {
     if (!IsLeft) {
         switch (Key) {
-            case VK_CONTROL_: return FullEntry(RightControlEntry);
-            case VK_MENU_: return FullEntry(RightAltEntry);
-            case VK_SHIFT_: return FullEntry(RightShiftEntry);
-            case VK_RETURN_: return FullEntry(KeypadEnterEntry);
+            case VK_CONTROL_: return FullKeyRect(RightControlEntry);
+            case VK_MENU_: return FullKeyRect(RightAltEntry);
+            case VK_SHIFT_: return FullKeyRect(RightShiftEntry);
+            case VK_RETURN_: return FullKeyRect(KeypadEnterEntry);
             default: break;
         }
     }
-    return FullEntry(Key);
+    return FullKeyRect(Key);
 }
 
 TOverlayRouter::TOverlayRouter(OverlayParts parts, LayoutPictures pictures, OverlayState& state,
@@ -83,16 +66,10 @@ void TOverlayRouter::CheckKeyboardLED(std::uint16_t Key) {
 }
 
 const ui::Rect* TOverlayRouter::MouseRect(TMyMouseButton Button) const {
-    auto find = [Button](const auto& table) -> const ui::Rect* {
-        for (const auto& rec : table) {
-            if (rec.Button == Button) return &rec.Rect;
-        }
-        return nullptr;
-    };
     switch (s_.CurrentLayout) {
-        case 0: return find(FullMouseRects);
-        case 1: return find(MobaMouseRects);
-        case 2: return find(ShooterMouseRects);
+        case 0: return FindMouseRect(FullMouseRects, Button);
+        case 1: return FindMouseRect(MobaMouseRects, Button);
+        case 2: return FindMouseRect(ShooterMouseRects, Button);
         default: return nullptr;
     }
 }
@@ -170,10 +147,10 @@ void TOverlayRouter::RawKeyDown(std::uint16_t Key, bool IsLeft) {
             CheckKeyboardLED(Key);
             break;
         case 1:
-            if (const ui::Rect* r = FindClusterRect(MobaKeys, Key)) LightRect(*r);
+            if (const ui::Rect* r = FindKeyRect(MobaKeys, Key)) LightRect(*r);
             break;
         case 2:
-            if (const ui::Rect* r = FindClusterRect(ShooterKeys, Key)) LightRect(*r);
+            if (const ui::Rect* r = FindKeyRect(ShooterKeys, Key)) LightRect(*r);
             break;
         case 3: text::AddKeyToStrip(Key, s_.RecentKeys, p_.lblShowKeys); break;
         case 4: captions_.KeyDown(Key); break;
@@ -188,15 +165,15 @@ void TOverlayRouter::RawKeyUp(std::uint16_t Key, bool IsLeft) {
         case 0:
             if (IsFlashKey(Key)) {
                 if (s_.KeyBetween2_9) {
-                    UnlightRect(FullEntry(Key));
+                    UnlightRect(FullKeyRect(Key));
                 } else {
                     // Another key went down since this one: flash it once. A
                     // flash still pending for another digit ends now, so
                     // that key does not stay lit.
                     if (p_.TimerKeyBetween2_9.Enabled() && s_.KeyBetween2_9Code != Key) {
-                        UnlightRect(FullEntry(s_.KeyBetween2_9Code));
+                        UnlightRect(FullKeyRect(s_.KeyBetween2_9Code));
                     }
-                    LightRect(FullEntry(Key));
+                    LightRect(FullKeyRect(Key));
                     s_.KeyBetween2_9Code = Key;
                     p_.TimerKeyBetween2_9.SetEnabled(true);
                 }
@@ -206,10 +183,10 @@ void TOverlayRouter::RawKeyUp(std::uint16_t Key, bool IsLeft) {
             CheckKeyboardLED(Key);
             break;
         case 1:
-            if (const ui::Rect* r = FindClusterRect(MobaKeys, Key)) UnlightRect(*r);
+            if (const ui::Rect* r = FindKeyRect(MobaKeys, Key)) UnlightRect(*r);
             break;
         case 2:
-            if (const ui::Rect* r = FindClusterRect(ShooterKeys, Key)) UnlightRect(*r);
+            if (const ui::Rect* r = FindKeyRect(ShooterKeys, Key)) UnlightRect(*r);
             break;
         case 4: captions_.KeyUp(Key); break;
         default: break;
@@ -245,7 +222,7 @@ void TOverlayRouter::TimerWheelDownTimer() {
 }
 
 void TOverlayRouter::TimerKeyBetween2_9Timer() {
-    UnlightRect(FullEntry(s_.KeyBetween2_9Code));
+    UnlightRect(FullKeyRect(s_.KeyBetween2_9Code));
     p_.TimerKeyBetween2_9.SetEnabled(false);
 }
 

@@ -140,8 +140,10 @@ void Form::SetClientSize(int width, int height) {
 }
 
 void Form::Show() {
-    SetVisible(true);
+    // Raised before it becomes visible, so that windows its show event opens
+    // (the first run's settings window) end up in front of it.
     BringToFront();
+    SetVisible(true);
 }
 
 void Form::BringToFront() { Changed(Change::BringToFront); }

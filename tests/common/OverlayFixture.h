@@ -13,6 +13,7 @@
 #include "app/FrmMain.h"
 #include "rawinput/RawInputTestHooks.h"
 #include "ui/Application.h"
+#include "ui/System.h"
 #include "ui/headless/Headless.h"
 
 namespace testing_support {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Program.h"
+#include "ui/System.h"
 #include "common/OverlayFixture.h"
 #include "settings/UnitConfig.h"
 

@@ -18,7 +18,7 @@ using artgen::Scene;
 using ui::Bitmap;
 using ui::Color;
 using ui::Rect;
-using ui::RGB;
+using ui::Rgb;
 
 namespace {
 
@@ -131,18 +131,18 @@ TEST_P(CommittedPictures, LitDiffersFromIdleOnlyInsideTheRectangles) {
 TEST_P(CommittedPictures, IdleRectanglesShowTheGreenOutlineAndLitOnesTheOrangeFace) {
     const artgen::Palette& pal = Pal();
     for (const Rect& r : RectsOf(GetParam().Which)) {
-        EXPECT_GT(Count(idle_, r, RGB(0, 255, 0)), 0) << r.Left << "," << r.Top;
+        EXPECT_GT(Count(idle_, r, Rgb(0, 255, 0)), 0) << r.Left << "," << r.Top;
         EXPECT_EQ(Count(idle_, r, pal.LitFace), 0) << r.Left << "," << r.Top;
         EXPECT_GT(Count(lit_, r, pal.LitFace), 0) << r.Left << "," << r.Top;
-        EXPECT_GT(Count(lit_, r, RGB(177, 206, 255)), 0) << r.Left << "," << r.Top;
+        EXPECT_GT(Count(lit_, r, Rgb(177, 206, 255)), 0) << r.Left << "," << r.Top;
     }
 }
 
 TEST_P(CommittedPictures, UseOnlyTheirPalette) {
     const artgen::Palette& pal = Pal();
-    const std::set<Color> idleColours = {RGB(255, 255, 255), RGB(0, 255, 0), pal.Label};
-    const std::set<Color> litColours = {RGB(255, 255, 255), RGB(0, 255, 0),     pal.Label,
-                                        pal.LitFace,        RGB(177, 206, 255), RGB(250, 250, 250)};
+    const std::set<Color> idleColours = {Rgb(255, 255, 255), Rgb(0, 255, 0), pal.Label};
+    const std::set<Color> litColours = {Rgb(255, 255, 255), Rgb(0, 255, 0),     pal.Label,
+                                        pal.LitFace,        Rgb(177, 206, 255), Rgb(250, 250, 250)};
     for (int y = 0; y < idle_.Height(); ++y)
         for (int x = 0; x < idle_.Width(); ++x) {
             ASSERT_EQ(idleColours.count(idle_.Pixel(x, y)), 1u) << x << "," << y;
@@ -154,7 +154,7 @@ TEST_P(CommittedPictures, TheMouseBodyOutlineStaysPureGreenWhenLit) {
     const auto& mouse = MouseOf(GetParam().Which);
     const Rect& left = mouse[mbLeft].Rect;
     const Rect& right = mouse[mbRight].Rect;
-    const Color green = RGB(0, 255, 0);
+    const Color green = Rgb(0, 255, 0);
     // Coming from outside the mouse, the first pixel met is the body's edge.
     for (const Bitmap* bmp : {&idle_, &lit_}) {
         for (int y = left.Top; y < left.Bottom; ++y) {
@@ -248,11 +248,11 @@ TEST(Artwork, LabelsUseTheLabelColours) {
     const Bitmap lit = Bitmap::FromBmp(ReadAsset("imgFullActive.bmp"));
     for (const artgen::KeyArt& key : artgen::KeysOf(Scene::Full)) {
         if (key.Label.empty() || key.Rects.empty()) continue;
-        EXPECT_GT(Count(idle, key.Box, RGB(0, 250, 0)), 0) << key.Label;
-        EXPECT_GT(Count(lit, key.Box, RGB(250, 250, 250)), 0) << key.Label;
+        EXPECT_GT(Count(idle, key.Box, Rgb(0, 250, 0)), 0) << key.Label;
+        EXPECT_GT(Count(lit, key.Box, Rgb(250, 250, 250)), 0) << key.Label;
     }
     const Rect space = picture::FullKeyRects[32];
-    EXPECT_EQ(Count(idle, space, RGB(0, 250, 0)), 0);
+    EXPECT_EQ(Count(idle, space, Rgb(0, 250, 0)), 0);
 }
 
 TEST(Artwork, RegeneratingGivesExactlyTheCommittedFiles) {
@@ -298,16 +298,16 @@ TEST(Icon, KeycapsOnATransparentBackgroundWithAWhiteArrow) {
 }
 
 TEST(Bitmap, PixelsAreWindowsColourValues) {
-    Bitmap b(3, 2, RGB(10, 20, 30));
-    EXPECT_EQ(b.Pixel(2, 1), RGB(10, 20, 30));
-    b.SetPixel(1, 0, RGB(1, 2, 3));
-    EXPECT_EQ(b.Pixel(1, 0), RGB(1, 2, 3));
+    Bitmap b(3, 2, Rgb(10, 20, 30));
+    EXPECT_EQ(b.Pixel(2, 1), Rgb(10, 20, 30));
+    b.SetPixel(1, 0, Rgb(1, 2, 3));
+    EXPECT_EQ(b.Pixel(1, 0), Rgb(1, 2, 3));
     EXPECT_EQ(b.Data()[1], 0x00010203u);  // stored as a DIB pixel: red, green, blue from the top byte down
     b.SetPixel(3, 0, ui::clBlack);        // outside: ignored
     b.SetPixel(-1, 0, ui::clBlack);
     EXPECT_EQ(b.Pixel(3, 0), ui::clWhite);
     EXPECT_EQ(b.Pixel(0, -1), ui::clWhite);
-    EXPECT_EQ(b.Pixel(0, 0), RGB(10, 20, 30));
+    EXPECT_EQ(b.Pixel(0, 0), Rgb(10, 20, 30));
 }
 
 TEST(Bitmap, FillAndCopyAreClippedToBothPictures) {
@@ -399,22 +399,22 @@ TEST(Bitmap, ReadsBottomUpAndTopDownFiles) {
     const Bitmap a = Bitmap::FromBmp(HandBmp(2, 2, 24, 0, {}, rows24));
     ASSERT_EQ(a.Width(), 2);
     ASSERT_EQ(a.Height(), 2);
-    EXPECT_EQ(a.Pixel(0, 1), RGB(1, 2, 3));
-    EXPECT_EQ(a.Pixel(1, 1), RGB(4, 5, 6));
-    EXPECT_EQ(a.Pixel(0, 0), RGB(7, 8, 9));
-    EXPECT_EQ(a.Pixel(1, 0), RGB(255, 0, 0));
+    EXPECT_EQ(a.Pixel(0, 1), Rgb(1, 2, 3));
+    EXPECT_EQ(a.Pixel(1, 1), Rgb(4, 5, 6));
+    EXPECT_EQ(a.Pixel(0, 0), Rgb(7, 8, 9));
+    EXPECT_EQ(a.Pixel(1, 0), Rgb(255, 0, 0));
 
     // 32-bit top-down: the first stored row is the top one; the fourth byte is ignored.
     const std::vector<std::uint8_t> rows32 = {3, 2, 1, 0xAA, 6, 5, 4, 0x55};
     const Bitmap b = Bitmap::FromBmp(HandBmp(1, -2, 32, 0, {}, rows32));
     ASSERT_EQ(b.Height(), 2);
-    EXPECT_EQ(b.Pixel(0, 0), RGB(1, 2, 3));
-    EXPECT_EQ(b.Pixel(0, 1), RGB(4, 5, 6));
+    EXPECT_EQ(b.Pixel(0, 0), Rgb(1, 2, 3));
+    EXPECT_EQ(b.Pixel(0, 1), Rgb(4, 5, 6));
 
     // 32-bit with colour masks in the usual places.
     const std::vector<std::uint8_t> masks = {0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0};
     const Bitmap c = Bitmap::FromBmp(HandBmp(1, 1, 32, 3, masks, {3, 2, 1, 0}));
-    EXPECT_EQ(c.Pixel(0, 0), RGB(1, 2, 3));
+    EXPECT_EQ(c.Pixel(0, 0), Rgb(1, 2, 3));
 }
 
 TEST(Bitmap, RefusesWhatIsNotAnUncompressedColourBmp) {
@@ -438,8 +438,8 @@ TEST(Bitmap, RefusesWhatIsNotAnUncompressedColourBmp) {
 
 TEST(Bitmap, WritesBottomUp24BitFilesThatReadBackTheSame) {
     Bitmap b(3, 2, ui::clWhite);  // 9 bytes a row, padded to 12
-    b.SetPixel(0, 0, RGB(1, 2, 3));
-    b.SetPixel(2, 1, RGB(200, 100, 50));
+    b.SetPixel(0, 0, Rgb(1, 2, 3));
+    b.SetPixel(2, 1, Rgb(200, 100, 50));
     const std::vector<std::uint8_t> file = b.ToBmp();
     ASSERT_EQ(file.size(), 54u + 12u * 2u);
     EXPECT_EQ(file[0], 'B');

@@ -24,12 +24,12 @@ namespace artgen {
 namespace {
 
 using ui::Rect;
-using ui::RGB;
+using ui::Rgb;
 
-constexpr Palette kFullPalette{RGB(255, 255, 255), RGB(0, 255, 0),     RGB(0, 250, 0),
-                               RGB(255, 130, 0),   RGB(177, 206, 255), RGB(250, 250, 250)};
-constexpr Palette kClusterPalette{RGB(255, 255, 255), RGB(0, 255, 0),     RGB(0, 255, 0),
-                                  RGB(255, 130, 41),  RGB(177, 206, 255), RGB(250, 250, 250)};
+constexpr Palette kFullPalette{Rgb(255, 255, 255), Rgb(0, 255, 0),     Rgb(0, 250, 0),
+                               Rgb(255, 130, 0),   Rgb(177, 206, 255), Rgb(250, 250, 250)};
+constexpr Palette kClusterPalette{Rgb(255, 255, 255), Rgb(0, 255, 0),     Rgb(0, 255, 0),
+                                  Rgb(255, 130, 41),  Rgb(177, 206, 255), Rgb(250, 250, 250)};
 
 constexpr int kOutline = 2;  // key outline thickness
 constexpr int kLineGap = 3;  // rows between the two lines of a stacked label
@@ -243,16 +243,17 @@ void DrawPattern(ui::Bitmap& bmp, int x, int y, std::string_view rows, ui::Color
 }
 
 // The mouse, seen from above, in its own coordinates: 75 x 115 pixels with
-// the left button's rectangle starting at (0, 0).
+// the left button's rectangle starting at (0, 0). The body is 75 wide where
+// the buttons are and narrows below them, leaving room for the side buttons.
 constexpr int kMouseWidth = 75;
 constexpr int kMouseHeight = 115;
 
 // Half the body's width at height `cy` (pixel centres), around column 37.
 double BodyHalfWidth(double cy) {
     constexpr double kFull = 37.5, kWaist = 34.5;
-    constexpr double kCorner = 18.0;              // the rounded front corners
-    constexpr double kNarrowFrom = 44.0, kNarrowTo = 58.0;  // the body narrows below the buttons...
-    constexpr double kBackFrom = 78.0;            // ...and rounds off at the back
+    constexpr double kCorner = 18.0;                         // the rounded front corners
+    constexpr double kNarrowFrom = 44.0, kNarrowTo = 58.0;   // the body narrows below the buttons
+    constexpr double kBackFrom = 78.0;                       // and rounds off at the back
     if (cy < 0.0 || cy > kMouseHeight) return -1.0;
     if (cy < kCorner) {
         const double d = kCorner - cy;
@@ -294,7 +295,19 @@ bool InWheel(int x, int y, const Rect& r) {
     return dx * dx + dy * dy <= radius * radius + 0.5;
 }
 
-void DrawMouse(ui::Bitmap& bmp, int ox, int oy, const Palette& pal, bool lit) {
+// A table rectangle in the mouse's own coordinates.
+Rect Local(const Rect& r, const Rect& origin) {
+    return {r.Left - origin.Left, r.Top - origin.Top, r.Right - origin.Left, r.Bottom - origin.Top};
+}
+
+// Draws the mouse whose regions are `mouse`; the drawing follows the
+// rectangles, so each region lights exactly its own part.
+void DrawMouse(ui::Bitmap& bmp, const std::array<picture::TMouseRectRec, 7>& mouse, const Palette& pal, bool lit) {
+    const Rect& origin = mouse[mbLeft].Rect;
+    const int ox = origin.Left, oy = origin.Top;
+    const Rect left = Local(mouse[mbLeft].Rect, origin), right = Local(mouse[mbRight].Rect, origin);
+    const Rect wheel = Local(mouse[mbMiddle].Rect, origin);
+    const Rect upRegion = Local(mouse[mbWheelUp].Rect, origin), downRegion = Local(mouse[mbWheelDown].Rect, origin);
     const ui::Color face = lit ? pal.LitFace : pal.Background;
     const ui::Color edge = lit ? pal.LitOutline : pal.Outline;
     const ui::Color mark = lit ? pal.LitLabel : pal.Label;
@@ -302,26 +315,27 @@ void DrawMouse(ui::Bitmap& bmp, int ox, int oy, const Palette& pal, bool lit) {
 
     // The two main buttons: the body's upper left and upper right, each
     // outlined where it meets the wheel strip and the palm.
-    constexpr int kButtonBottom = 58;  // last row of the buttons
-    constexpr int kLeftEnd = 28, kRightStart = 46;
-    auto inLeft = [](int x, int y) { return InBody(x, y) && x <= kLeftEnd && y <= kButtonBottom; };
-    auto inRight = [](int x, int y) { return InBody(x, y) && x >= kRightStart && y <= kButtonBottom; };
+    const int buttonBottom = left.Bottom - 1;  // last row of the buttons
+    auto inLeft = [&](int x, int y) { return InBody(x, y) && x < left.Right && y <= buttonBottom; };
+    auto inRight = [&](int x, int y) { return InBody(x, y) && x >= right.Left && y <= buttonBottom; };
     for (int y = 0; y < kMouseHeight; ++y) {
         for (int x = 0; x < kMouseWidth; ++x) {
             if (!InBody(x, y)) continue;
-            const bool left = inLeft(x, y), right = inRight(x, y);
-            if (left || right) {
-                const bool onEdge = left ? NearEdge(inLeft, x, y) : NearEdge(inRight, x, y);
+            const bool inL = inLeft(x, y), inR = inRight(x, y);
+            if (inL || inR) {
+                const bool onEdge = inL ? NearEdge(inLeft, x, y) : NearEdge(inRight, x, y);
                 put(x, y, onEdge ? edge : face);
-            } else if (y >= kButtonBottom - 1 && y <= kButtonBottom) {
+            } else if (y >= buttonBottom - 1 && y <= buttonBottom) {
                 put(x, y, pal.Outline);  // the strip's lower edge
             }
             if (NearEdge(InBody, x, y)) put(x, y, pal.Outline);  // the body stays green
         }
     }
 
-    // The wheel strip: a segment above the wheel, the wheel, a segment below.
-    const Rect up{32, 21, 42, 29}, wheel{32, 30, 42, 47}, down{32, 49, 42, 57};
+    // The wheel strip: a segment above the wheel, the wheel, a segment below,
+    // the segments as wide as the wheel, each with an arrow.
+    const Rect up{wheel.Left, upRegion.Top, wheel.Right, upRegion.Bottom};
+    const Rect down{wheel.Left, downRegion.Top, wheel.Right, downRegion.Bottom};
     for (const Rect& seg : {up, down}) {
         bmp.FillRect({ox + seg.Left, oy + seg.Top, ox + seg.Right, oy + seg.Bottom}, edge);
         bmp.FillRect({ox + seg.Left + 1, oy + seg.Top + 1, ox + seg.Right - 1, oy + seg.Bottom - 1}, face);
@@ -337,17 +351,17 @@ void DrawMouse(ui::Bitmap& bmp, int ox, int oy, const Palette& pal, bool lit) {
             if (inWheel(x, y)) put(x, y, NearEdge(inWheel, x, y) ? edge : face);
 
     // The side buttons, small pills on the left edge of the waist.
-    for (int top : {59, 69}) {
-        const Rect pill{0, top, 3, top + 7};
+    for (TMyMouseButton side : {mbForward, mbBackward}) {
+        const Rect pill = Local(mouse[side].Rect, origin);
         for (int y = pill.Top; y < pill.Bottom; ++y)
             for (int x = pill.Left; x < pill.Right; ++x) {
-                const bool inner = x == 1 && y > pill.Top && y < pill.Bottom - 1;
+                const bool inner = x > pill.Left && x < pill.Right - 1 && y > pill.Top && y < pill.Bottom - 1;
                 put(x, y, inner ? face : edge);
             }
     }
 
     // A small diamond on the palm.
-    constexpr int cx = 37, cy = 93;
+    constexpr int cx = kMouseWidth / 2, cy = 93;
     for (int y = cy - 7; y <= cy + 7; ++y)
         for (int x = cx - 7; x <= cx + 7; ++x) {
             const int d = std::abs(x - cx) + std::abs(y - cy);
@@ -355,10 +369,13 @@ void DrawMouse(ui::Bitmap& bmp, int ox, int oy, const Palette& pal, bool lit) {
         }
 }
 
-const Rect& MouseOrigin(Scene scene) {
-    static const std::array<Rect, 3> kLeftButton = {
-        picture::FullMouseRects[0].Rect, picture::MobaMouseRects[0].Rect, picture::ShooterMouseRects[0].Rect};
-    return kLeftButton[static_cast<std::size_t>(scene)];
+const std::array<picture::TMouseRectRec, 7>& MouseOf(Scene scene) {
+    switch (scene) {
+        case Scene::Moba: return picture::MobaMouseRects;
+        case Scene::Shooter: return picture::ShooterMouseRects;
+        case Scene::Full: break;
+    }
+    return picture::FullMouseRects;
 }
 
 }  // namespace
@@ -398,8 +415,7 @@ ui::Bitmap DrawScene(Scene scene, bool lit) {
         DrawText(bmp, b.Right + 2, b.Top + (b.Height() - kCapHeight) / 2, Face::Bold, std::string_view(&sign, 1), 1,
                  pal.Label);
     }
-    const Rect& origin = MouseOrigin(scene);
-    DrawMouse(bmp, origin.Left, origin.Top, pal, lit);
+    DrawMouse(bmp, MouseOf(scene), pal, lit);
     return bmp;
 }
 

@@ -1,0 +1,252 @@
+// Forms: top-level windows owned by the application's hidden owner window,
+// so no form has a taskbar button of its own.
+#include "ui/win32/WindowPeer.h"
+
+#include <algorithm>
+
+#include "ui/Application.h"
+
+namespace ui::win32 {
+
+namespace {
+
+constexpr DWORD kBaseStyle = WS_POPUP | WS_CLIPCHILDREN;
+constexpr UINT kZOrderOnly = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+
+// A dialog: caption with the close button only, fixed frame.
+DWORD FrameStyleOf(FormStyle s) { return s == FormStyle::Dialog ? WS_CAPTION | WS_SYSMENU : 0; }
+DWORD FrameExStyleOf(FormStyle s) { return s == FormStyle::Dialog ? WS_EX_DLGMODALFRAME : 0; }
+
+ATOM FormClassAtom() {
+    static const ATOM atom = RegisterClassOnce(kFormClass, &WindowPeer::ClassProc);
+    return atom;
+}
+
+RECT ToRECT(const Rect& r) { return RECT{r.Left, r.Top, r.Right, r.Bottom}; }
+
+// Sets or clears `bits` of a window long; false when Windows refused.
+bool SetWindowBits(HWND hwnd, int index, LONG_PTR mask, LONG_PTR bits) {
+    const LONG_PTR old = ::GetWindowLongPtrW(hwnd, index);
+    const LONG_PTR now = (old & ~mask) | (bits & mask);
+    if (now == old) return true;
+    ::SetLastError(0);
+    if (::SetWindowLongPtrW(hwnd, index, now) == 0 && ::GetLastError() != 0) {
+        ReportLastError(L"SetWindowLongPtrW");
+        return false;
+    }
+    return true;
+}
+
+class FormPeer final : public WindowPeer {
+public:
+    explicit FormPeer(Control& control) : WindowPeer(control) {
+        FormClassAtom();
+        const FormStyle style = form().Style();
+        {
+            Applying applying(applying_);
+            Create(WS_EX_CONTROLPARENT | FrameExStyleOf(style), kFormClass, control.Caption(),
+                   kBaseStyle | FrameStyleOf(style) | (control.Enabled() ? 0 : WS_DISABLED),
+                   ToRECT(control.BoundsRect()), OwnerWindow());
+        }
+        ApplyLayered();
+        Apply(Change::ClickThrough);
+        if (form().StayOnTop()) ApplyStayOnTop();
+        if (control.Visible()) ApplyVisible();
+    }
+
+    bool IsDialog() const { return form().Style() == FormStyle::Dialog; }
+
+    void Apply(Change what) override {
+        switch (what) {
+            case Change::Bounds: ApplyBounds(); break;
+            case Change::Visible: ApplyVisible(); break;
+            case Change::Enabled: ::EnableWindow(hwnd_, control_.Enabled()); break;
+            case Change::Text:
+                if (!::SetWindowTextW(hwnd_, control_.Caption().c_str())) ReportLastError(L"SetWindowTextW");
+                break;
+            case Change::Background:
+                ::RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+                break;
+            case Change::Alpha:
+            case Change::ColorKey: ApplyLayered(); break;
+            case Change::StayOnTop: ApplyStayOnTop(); break;
+            case Change::ClickThrough:
+                SetWindowBits(hwnd_, GWL_EXSTYLE, WS_EX_TRANSPARENT, form().ClickThrough() ? WS_EX_TRANSPARENT : 0);
+                break;
+            case Change::BringToFront: BringToFront(); break;
+            default: break;
+        }
+    }
+
+    Point FrameSize() const override {
+        const FormStyle style = form().Style();
+        RECT r{0, 0, 0, 0};
+        if (!::AdjustWindowRectEx(&r, kBaseStyle | FrameStyleOf(style), FALSE, FrameExStyleOf(style))) {
+            ReportLastError(L"AdjustWindowRectEx");
+            return {};
+        }
+        return {r.right - r.left, r.bottom - r.top};
+    }
+
+protected:
+    bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
+        switch (msg) {
+            case WM_ERASEBKGND:
+                OnEraseBackground(reinterpret_cast<HDC>(wp));
+                result = 1;
+                return true;
+            case WM_PAINT:
+                OnPaint();
+                return true;
+            case WM_CLOSE:
+                OnClose();
+                return true;
+            case WM_WINDOWPOSCHANGED:
+                OnWindowPosChanged();
+                return false;  // the default sends WM_SIZE and WM_MOVE
+            case WM_ACTIVATE:
+                OnActivate(LOWORD(wp));
+                return false;
+            case WM_SETFOCUS:
+                return OnSetFocus();
+            case WM_MOUSEACTIVATE:  // a click on a caption window leaves the focus where it is
+                if (IsDialog()) return false;
+                result = MA_NOACTIVATE;
+                return true;
+            default:
+                return OnContainerMessage(msg, wp, lp, result);
+        }
+    }
+
+private:
+    const Form& form() const { return static_cast<const Form&>(control_); }
+
+    // Our own moves are not reported back as the user's.
+    class Applying {
+    public:
+        explicit Applying(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
+        ~Applying() { flag_ = old_; }
+        Applying(const Applying&) = delete;
+        Applying& operator=(const Applying&) = delete;
+
+    private:
+        bool& flag_;
+        bool old_;
+    };
+
+    void ApplyBounds() {
+        const Rect b = control_.BoundsRect();
+        Applying applying(applying_);
+        if (!::SetWindowPos(hwnd_, nullptr, b.Left, b.Top, std::max(0, b.Width()), std::max(0, b.Height()),
+                            SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER))
+            ReportLastError(L"SetWindowPos");
+    }
+
+    // A borderless form never takes the keyboard focus from the user's
+    // application; a dialog is shown active.
+    void ApplyVisible() {
+        if (!control_.Visible()) {
+            ::ShowWindow(hwnd_, SW_HIDE);
+            return;
+        }
+        ::ShowWindow(hwnd_, IsDialog() ? SW_SHOW : SW_SHOWNOACTIVATE);
+    }
+
+    // Alpha and colour key share one layered state: LWA_ALPHA and
+    // LWA_COLORKEY as set; neither removes WS_EX_LAYERED.
+    void ApplyLayered() {
+        const Form& f = form();
+        const bool alpha = f.AlphaBlend();
+        const bool key = f.TransparentColor();
+        if (!alpha && !key) {
+            const bool layered = (::GetWindowLongPtrW(hwnd_, GWL_EXSTYLE) & WS_EX_LAYERED) != 0;
+            if (layered && SetWindowBits(hwnd_, GWL_EXSTYLE, WS_EX_LAYERED, 0))
+                ::RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+            return;
+        }
+        if (!SetWindowBits(hwnd_, GWL_EXSTYLE, WS_EX_LAYERED, WS_EX_LAYERED)) return;
+        const DWORD flags = (alpha ? LWA_ALPHA : 0) | (key ? LWA_COLORKEY : 0);
+        if (!::SetLayeredWindowAttributes(hwnd_, ToColorRef(f.TransparentColorValue()), f.AlphaBlendValue(), flags))
+            ReportLastError(L"SetLayeredWindowAttributes");
+    }
+
+    void ApplyStayOnTop() {
+        const bool on = form().StayOnTop();
+        // Some window managers (Wine's) place an owned window that leaves the
+        // topmost band right above its owner, and when the owner comes right
+        // after the topmost windows it stays in the band. The owner is hidden,
+        // so its place never shows: it goes to the bottom first.
+        if (!on) ::SetWindowPos(OwnerWindow(), HWND_BOTTOM, 0, 0, 0, 0, kZOrderOnly);
+        if (!::SetWindowPos(hwnd_, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, kZOrderOnly))
+            ReportLastError(L"SetWindowPos");
+    }
+
+    void BringToFront() {
+        if (!::SetWindowPos(hwnd_, form().StayOnTop() ? HWND_TOPMOST : HWND_TOP, 0, 0, 0, 0, kZOrderOnly))
+            ReportLastError(L"SetWindowPos");
+        if (IsDialog() && control_.Visible()) ::SetForegroundWindow(hwnd_);
+    }
+
+    void OnEraseBackground(HDC dc) {
+        RECT r;
+        if (::GetClientRect(hwnd_, &r)) FillSolid(dc, r, ToColorRef(control_.GetColor()));
+    }
+
+    void OnPaint() {
+        { PaintScope paint(hwnd_); }
+        Form& f = static_cast<Form&>(control_);
+        Application::Instance().Guard([&f] { f.NotifyPaint(); });
+    }
+
+    // Closing is the form's decision, never DefWindowProc's destruction.
+    void OnClose() {
+        Form& f = static_cast<Form&>(control_);
+        Application::Instance().Guard([&f] { f.NotifyCloseRequest(); });
+    }
+
+    // The user dragged the window (or the system moved it).
+    void OnWindowPosChanged() {
+        if (applying_) return;
+        RECT r;
+        if (!::GetWindowRect(hwnd_, &r)) return;
+        const Rect now{r.left, r.top, r.right, r.bottom};
+        if (now == control_.BoundsRect()) return;
+        Control& c = control_;
+        Application::Instance().Guard([&c, now] { c.NotifyBounds(now); });
+    }
+
+    // A dialog gives the keyboard focus back to the control that had it.
+    void OnActivate(WORD state) {
+        if (state != WA_INACTIVE) return;
+        HWND focus = ::GetFocus();
+        if (focus && ::IsChild(hwnd_, focus)) lastFocus_ = focus;
+    }
+
+    bool OnSetFocus() {
+        if (!IsDialog()) return false;
+        HWND target = lastFocus_;
+        if (!target || !::IsWindow(target) || !::IsChild(hwnd_, target))
+            target = ::GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+        if (!target) return false;
+        ::SetFocus(target);
+        return true;
+    }
+
+    bool applying_ = false;
+    HWND lastFocus_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Peer> CreateFormPeer(Control& control) { return std::make_unique<FormPeer>(control); }
+
+bool HandleDialogKeys(MSG& msg) {
+    if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST || !msg.hwnd) return false;
+    HWND root = ::GetAncestor(msg.hwnd, GA_ROOT);
+    if (!root || ::GetClassLongPtrW(root, GCW_ATOM) != FormClassAtom()) return false;
+    const auto* form = dynamic_cast<const FormPeer*>(WindowPeer::FromWindow(root));
+    if (!form || !form->IsDialog()) return false;
+    return ::IsDialogMessageW(root, &msg) != FALSE;
+}
+
+}  // namespace ui::win32

@@ -1,0 +1,198 @@
+// The notification-area icon: a hidden top-level window of its own receives
+// the icon's callback messages and the shell's "TaskbarCreated" broadcast
+// (message-only windows get no broadcasts), so the icon comes back when the
+// shell restarts.
+#include "ui/win32/WindowPeer.h"
+
+#include <shellapi.h>
+
+#include <algorithm>
+#include <iterator>
+
+#include "ui/Application.h"
+#include "ui/Tray.h"
+
+namespace ui::win32 {
+
+namespace {
+
+constexpr wchar_t kIconResource[] = L"MAINICON";
+
+UINT TaskbarCreatedMessage() {
+    static const UINT message = ::RegisterWindowMessageW(L"TaskbarCreated");
+    return message;
+}
+
+class TrayPeerWin32 final : public TrayPeer {
+public:
+    explicit TrayPeerWin32(TrayIcon& tray) : tray_(tray) {
+        static const ATOM atom = RegisterClassOnce(kTrayClass, &Proc);
+        (void)atom;
+        TaskbarCreatedMessage();
+        HWND hwnd = ::CreateWindowExW(0, kTrayClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                      ::GetModuleHandleW(nullptr), nullptr);
+        if (!hwnd) {
+            ReportLastError(L"CreateWindowExW");
+            throw Error(L"Cannot create a window");
+        }
+        window_.Reset(hwnd);
+        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        LoadProgramIcon();
+    }
+
+    ~TrayPeerWin32() override {
+        Remove();
+        ::SetWindowLongPtrW(window_.Get(), GWLP_USERDATA, 0);
+    }
+    TrayPeerWin32(const TrayPeerWin32&) = delete;
+    TrayPeerWin32& operator=(const TrayPeerWin32&) = delete;
+
+    void Apply(Change what) override {
+        switch (what) {
+            case Change::Visible:
+                if (tray_.Visible())
+                    Add();
+                else
+                    Remove();
+                break;
+            case Change::Text:
+                if (added_) Notify(NIM_MODIFY, NIF_TIP);
+                break;
+            default: break;
+        }
+    }
+
+private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+        auto* peer = reinterpret_cast<TrayPeerWin32*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (peer) {
+            if (msg == kTrayCallbackMessage) {
+                peer->OnIconMessage(static_cast<UINT>(lp));
+                return 0;
+            }
+            if (msg == TaskbarCreatedMessage() && msg != 0) {
+                peer->OnTaskbarCreated();
+                return 0;
+            }
+        }
+        return ::DefWindowProcW(hwnd, msg, wp, lp);
+    }
+
+    // The program's icon at the small icon size; the system's application
+    // icon when the program has none (the tests).
+    void LoadProgramIcon() {
+        HANDLE icon = ::LoadImageW(::GetModuleHandleW(nullptr), kIconResource, IMAGE_ICON,
+                                   ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR);
+        if (icon) {
+            ownedIcon_.Reset(static_cast<HICON>(icon));
+            icon_ = ownedIcon_.Get();
+        } else {
+            icon_ = ::LoadIconW(nullptr, IDI_APPLICATION);  // shared, never destroyed
+        }
+    }
+
+    bool Notify(DWORD action, UINT flags) {
+        NOTIFYICONDATAW data{};
+        data.cbSize = sizeof(data);
+        data.hWnd = window_.Get();
+        data.uID = kTrayIconId;
+        data.uFlags = flags;
+        data.uCallbackMessage = kTrayCallbackMessage;
+        data.hIcon = icon_;
+        const std::wstring& hint = tray_.Hint();
+        const std::size_t n = std::min<std::size_t>(hint.size(), std::size(data.szTip) - 1);
+        std::copy_n(hint.data(), n, data.szTip);
+        data.szTip[n] = L'\0';
+        if (!::Shell_NotifyIconW(action, &data)) {
+            ReportLastError(L"Shell_NotifyIconW");
+            return false;
+        }
+        return true;
+    }
+
+    void Add() {
+        if (added_) return;
+        added_ = Notify(NIM_ADD, NIF_MESSAGE | NIF_ICON | NIF_TIP);
+    }
+
+    void Remove() {
+        if (!added_) return;
+        added_ = false;
+        Notify(NIM_DELETE, 0);
+    }
+
+    // A new shell knows no icon of ours. The message also comes without a
+    // restart (e.g. a display change), when the icon is still there.
+    void OnTaskbarCreated() {
+        added_ = false;
+        if (!tray_.Visible()) return;
+        added_ = Notify(NIM_ADD, NIF_MESSAGE | NIF_ICON | NIF_TIP) ||
+                 Notify(NIM_MODIFY, NIF_MESSAGE | NIF_ICON | NIF_TIP);
+    }
+
+    void OnIconMessage(UINT mouse) {
+        switch (mouse) {
+            case WM_RBUTTONUP: ShowMenu(); break;
+            case WM_LBUTTONDBLCLK: {
+                TrayIcon& t = tray_;
+                Application::Instance().Guard([&t] { t.NotifyDblClick(); });
+                break;
+            }
+            default: break;
+        }
+    }
+
+    // The application comes to the front and the menu opens at the cursor;
+    // the chosen item's click runs once the menu has closed.
+    void ShowMenu() {
+        PopupMenu* menu = tray_.GetPopupMenu();
+        if (!menu) return;
+        UniqueMenu handle = BuildPopupMenu(*menu);
+        if (!handle) return;
+        HWND owner = WindowOf(tray_.Owner());
+        if (!owner) owner = window_.Get();
+        ::SetForegroundWindow(owner);
+        POINT at{};
+        if (!::GetCursorPos(&at)) ReportLastError(L"GetCursorPos");
+        const UINT align = ::GetSystemMetrics(SM_MENUDROPALIGNMENT) ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
+        const int chosen = static_cast<int>(::TrackPopupMenuEx(
+            handle.Get(), align | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, owner, nullptr));
+        ::PostMessageW(owner, WM_NULL, 0, 0);  // lets the menu close properly
+        const auto& items = menu->Items();
+        if (chosen <= 0 || static_cast<std::size_t>(chosen) > items.size()) return;
+        MenuItem* item = items[static_cast<std::size_t>(chosen) - 1];
+        Application::Instance().Guard([item] { item->Click(); });
+    }
+
+    TrayIcon& tray_;
+    UniqueWindow window_;
+    UniqueIcon ownedIcon_;
+    HICON icon_ = nullptr;
+    bool added_ = false;
+};
+
+}  // namespace
+
+UniqueMenu BuildPopupMenu(const PopupMenu& menu) {
+    UniqueMenu handle(::CreatePopupMenu());
+    if (!handle) {
+        ReportLastError(L"CreatePopupMenu");
+        return handle;
+    }
+    const auto& items = menu.Items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const BOOL ok = items[i]->IsSeparator()
+                            ? ::AppendMenuW(handle.Get(), MF_SEPARATOR, 0, nullptr)
+                            : ::AppendMenuW(handle.Get(), MF_STRING, i + 1, items[i]->Caption().c_str());
+        if (!ok) ReportLastError(L"AppendMenuW");
+    }
+    return handle;
+}
+
+}  // namespace ui::win32
+
+namespace ui {
+
+std::unique_ptr<TrayPeer> CreateTrayPeer(TrayIcon& tray) { return std::make_unique<win32::TrayPeerWin32>(tray); }
+
+}  // namespace ui
