@@ -35,5 +35,22 @@ e2e: build
 run: build
 	@tools/run.sh
 
+# Evidence, none of it part of `make test` (tools/bench, tools/soak, fuzz/, tools/screenshots):
+#   make bench        Google Benchmarks + CPU and memory under Wine -> build/bench/report.md (BENCH_SECONDS=20)
+#   make soak         mixed input, layout switches and settings windows for SOAK_MINUTES=30 -> build/soak/report.md
+#   make fuzz         libFuzzer on the settings reader and raw record decoding, FUZZ_SECONDS=60 each
+#   make screenshots  the five layouts and the settings window under Wine -> docs/*.png
+bench: build
+	@python3 tools/bench/bench.py
+
+soak: build
+	@python3 tools/soak/soak.py
+
+fuzz: deps
+	@fuzz/run.sh
+
+screenshots: build
+	@python3 tools/screenshots/screenshots.py
+
 clean:
 	rm -rf build
