@@ -30,32 +30,34 @@ namespace {
 
 class ControlPeer final : public Peer {
 public:
-    explicit ControlPeer(Control& c) : control_(c) {
-        if (c.Kind() == ControlKind::Form) S().forms.push_back(static_cast<Form*>(&c));
+    // The form is taken while it is being built (its constructor attaches
+    // the peer); the peer outlives the form part of the object, so the
+    // destructor uses this pointer and never casts the control again.
+    explicit ControlPeer(Control& c)
+        : form_(c.Kind() == ControlKind::Form ? static_cast<Form*>(&c) : nullptr) {
+        if (form_) S().forms.push_back(form_);
     }
     ~ControlPeer() override {
-        if (control_.Kind() != ControlKind::Form) return;
-        auto* form = static_cast<Form*>(&control_);
+        if (!form_) return;
         auto& forms = S().forms;
-        forms.erase(std::remove(forms.begin(), forms.end(), form), forms.end());
-        S().paintPending.erase(form);
+        forms.erase(std::remove(forms.begin(), forms.end(), form_), forms.end());
+        S().paintPending.erase(form_);
     }
     void Apply(Change what) override {
-        if (control_.Kind() != ControlKind::Form) return;
-        auto* form = static_cast<Form*>(&control_);
-        if ((what == Change::Visible || what == Change::BringToFront) && form->Visible()) {
-            S().paintPending.insert(form);
+        if (!form_) return;
+        if ((what == Change::Visible || what == Change::BringToFront) && form_->Visible()) {
+            S().paintPending.insert(form_);
         }
     }
     Point FrameSize() const override {
-        if (control_.Kind() == ControlKind::Form && static_cast<const Form&>(control_).Style() == FormStyle::Dialog) {
+        if (form_ && form_->Style() == FormStyle::Dialog) {
             return {6, 29};  // a fixed border of 3 px and a 26 px title bar
         }
         return {};
     }
 
 private:
-    Control& control_;
+    Form* const form_;
 };
 
 class HeadlessTimerPeer final : public TimerPeer {
