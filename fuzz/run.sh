@@ -51,13 +51,16 @@ for t in $targets; do
   seeds=()
   [ -d "fuzz/seeds/$t" ] && seeds=("fuzz/seeds/$t")
   dict=()
-  [ -f "fuzz/$t.dict" ] && dict=("-dict=fuzz/$t.dict")
+  [ -f "fuzz/$t.dict" ] && dict=("-dict=$ROOT/fuzz/$t.dict")
   echo "fuzz: $t for ${SECONDS_EACH} s"
   log=$OUT/$t.log
-  "$OUT/$t" "$corpus" "${seeds[@]}" "${dict[@]}" -max_total_time="$SECONDS_EACH" -artifact_prefix="$crashes/" \
-    -print_final_stats=1 -jobs="$JOBS" -workers="$JOBS" >"$log" 2>&1
+  parallel=()
+  [ "$JOBS" -gt 1 ] && parallel=(-jobs="$JOBS" -workers="$JOBS")
+  # (Parallel workers write fuzz-N.log into the current folder: build/fuzz.)
+  (cd "$OUT" && "$OUT/$t" "$corpus" "${seeds[@]/#/$ROOT/}" "${dict[@]}" -max_total_time="$SECONDS_EACH" \
+    -artifact_prefix="$crashes/" -print_final_stats=1 "${parallel[@]}") >"$log" 2>&1
   rc=$?
-  [ "$JOBS" -gt 1 ] && cat fuzz-*.log >>"$log" 2>/dev/null && rm -f fuzz-*.log
+  if [ "$JOBS" -gt 1 ]; then cat "$OUT"/fuzz-*.log >>"$log" 2>/dev/null; rm -f "$OUT"/fuzz-*.log; fi
   runs=$(grep -E 'stat::number_of_executed_units' "$log" | awk '{s+=$2} END {print s+0}')
   cov=$(grep -oE 'cov: [0-9]+' "$log" | tail -n 1)
   found=$(find "$crashes" -type f | wc -l)
