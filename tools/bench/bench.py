@@ -189,6 +189,7 @@ class LayoutRun:
     sink: Series = field(default_factory=Series)
     server_cpu: float = 0.0
     compare: Series | None = None
+    compare_ended: int | None = None  # its exit code, when it was gone before the window ended
 
 
 class Group:
@@ -303,6 +304,7 @@ def measure_wine(layouts: list[int], seconds: float, keys_per_s: float, moves_pe
                 run.server_cpu = ProcStat(server).cpu_seconds() - server0
                 if group:
                     run.compare = Series(group.cpu_seconds() - group0, samples["compare"])
+                    run.compare_ended = compare.poll()
                 after = sink_counts(sink.log())
                 run.seconds = wall
                 run.sent_keys, run.sent_moves = sent.keys, sent.moves
@@ -361,12 +363,12 @@ def wine_section(runs: list[LayoutRun], keys_per_s: float, moves_per_s: float) -
     ]
     for r in runs:
         records = r.got_keyboard + r.got_mouse
-        ratio = r.program.cpu / r.sink.cpu if r.sink.cpu > 0 else float("inf")
+        ratio = f"{r.program.cpu / r.sink.cpu:.2f}×" if r.sink.cpu > 0 else "–"
         per = r.program.cpu / records * 1e6 if records else 0.0
         lines.append(
             f"| {r.layout} {LAYOUT_NAMES[r.layout]} | {r.sent_keys / r.seconds:.1f} | {r.sent_moves / r.seconds:.0f} "
             f"| {r.got_keyboard / r.seconds:.1f} | {r.got_mouse / r.seconds:.0f} | "
-            f"{cpu_pct(r.program.cpu, r.seconds):.1f}% | {cpu_pct(r.sink.cpu, r.seconds):.1f}% | {ratio:.2f}× | "
+            f"{cpu_pct(r.program.cpu, r.seconds):.1f}% | {cpu_pct(r.sink.cpu, r.seconds):.1f}% | {ratio} | "
             f"{per:.0f} | {cpu_pct(r.server_cpu, r.seconds):.1f}% |")
     lines += [
         "",
@@ -390,9 +392,11 @@ def wine_section(runs: list[LayoutRun], keys_per_s: float, moves_per_s: float) -
             "|---|---:|---:|---:|",
         ]
         for r in runs:
-            if r.compare:
-                ratio = r.program.cpu / r.compare.cpu if r.compare.cpu > 0 else float("inf")
-                lines.append(f"| {r.layout} | {cpu_pct(r.compare.cpu, r.seconds):.1f}% | {ratio:.2f}× | "
+            if r.compare_ended is not None:
+                lines.append(f"| {r.layout} | it had ended (exit code {r.compare_ended}) | – | – |")
+            elif r.compare:
+                ratio = f"{r.program.cpu / r.compare.cpu:.2f}×" if r.compare.cpu > 0 else "–"
+                lines.append(f"| {r.layout} | {cpu_pct(r.compare.cpu, r.seconds):.1f}% | {ratio} | "
                              f"{r.compare.rss_mean_mib():.1f} / {r.compare.rss_peak_mib():.1f} |")
     lines += [
         "",
