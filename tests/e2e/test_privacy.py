@@ -166,8 +166,8 @@ def registry_keys(prefix: Path) -> dict[str, list[str]]:
 REGISTRY_IGNORED = re.compile(r"^system\.reg:System\\\\CurrentControlSet\\\\Control\\\\Class\\\\"
                               r"\{4D36E968-E325-11CE-BFC1-08002BE10318\}\\\\\d{4}$", re.I)
 
-# Per layout: a line of text with letters, digits, punctuation and a space,
-# typed into notepad while the program runs.
+# Per layout: a line of text with letters, digits, punctuation and spaces,
+# typed three times into notepad while the program runs.
 TYPED = ["secret password 1234", "user@example.org 0987", "Hunter2! top-secret", "card 4111 1111 1111 1111",
          "the quick brown fox; 42"]
 CAPTIONS_LAYOUT = 4
@@ -208,7 +208,7 @@ def test_typing_session_writes_nothing(t: Scenario) -> None:
             t.x.xdotool("mousemove", *edit_end, "click", "1")
             t.x.click(4)
             t.x.click(5)
-            t.x.type(TYPED[layout])
+            t.x.type(" ".join([TYPED[layout]] * 3))  # some 70 keys per layout
             t.x.key("Return")
             if layout == CAPTIONS_LAYOUT:
                 # The program saw the keys: their caption windows are still fading.
