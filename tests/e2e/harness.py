@@ -49,6 +49,9 @@ BIN_DIR = Path(os.environ.get("E2E_BIN_DIR", ROOT / "build" / "windows"))
 PROGRAM = "taplumo.exe"
 CLASSIC = "taplumo-classic.exe"
 INSPECTOR = "inspector.exe"
+# Test-only VERSION.dll (tools/fakeversion): names the system language as
+# the environment says; see Scenario.system_language.
+FAKE_VERSION_DLL = Path("fakeversion") / "version.dll"
 WIN32_TESTS = "taplumo_win32_tests.exe"
 
 SCREEN_W, SCREEN_H = 1024, 768
@@ -261,9 +264,17 @@ class Inspector:
         self.exe = exe
         self.env = env
 
+    # Commands that only look: asked again when a run of the inspector gave no
+    # answer at all (seen once in a while under Wine, exit code 1 and no output).
+    _QUERIES = {"list", "procs", "count", "msgbox", "text", "exists", "atom", "screen", "foreground"}
+
     def __call__(self, *args: Any, timeout: float = 30) -> Any:
-        res = _run(["wine", str(self.exe), *map(str, args)], env=self.env, timeout=timeout, check=False)
-        out = res.stdout.decode("utf-8", errors="replace").strip().splitlines()
+        tries = 2 if args and str(args[0]) in self._QUERIES else 1
+        for _ in range(tries):
+            res = _run(["wine", str(self.exe), *map(str, args)], env=self.env, timeout=timeout, check=False)
+            out = res.stdout.decode("utf-8", errors="replace").strip().splitlines()
+            if out:
+                break
         if not out:
             raise InspectorError(f"inspector {' '.join(map(str, args))}: no answer "
                                  f"(exit {res.returncode}): {res.stderr.decode(errors='replace')[-300:]}")
@@ -443,12 +454,24 @@ class X:
 
     # Mouse.
     def mousemove(self, x: int, y: int) -> None:
-        self.xdotool("mousemove", "--sync", x, y)
+        # `--sync` waits for a motion event, which never comes when the
+        # pointer is there already.
+        if self.mouse_location() != (x, y):
+            self.xdotool("mousemove", "--sync", x, y)
+
+    def mouse_location(self) -> tuple[int, int]:
+        m = re.search(r"x:(-?\d+) y:(-?\d+)", self.xdotool("getmouselocation"))
+        return (int(m.group(1)), int(m.group(2))) if m else (-1, -1)
 
     def click(self, button: int = 1, x: int | None = None, y: int | None = None) -> None:
         if x is not None and y is not None:
             self.mousemove(x, y)
         self.xdotool("click", button)
+
+    def double_click(self, button: int = 1, x: int | None = None, y: int | None = None) -> None:
+        if x is not None and y is not None:
+            self.mousemove(x, y)
+        self.xdotool("click", "--repeat", 2, "--delay", 80, button)
 
     def mousedown(self, button: int = 1) -> None:
         self.xdotool("mousedown", button)
@@ -761,6 +784,18 @@ class Scenario:
             config = "[config]\r\n" + "".join(f"{k}={v}\r\n" for k, v in config.items())
         path.write_bytes(config if isinstance(config, bytes) else config.encode("utf-8"))
         return path
+
+    def system_language(self, folder: Path, language_name: str) -> dict:
+        """Makes the programs in `folder` see `language_name` (e.g. "中文(简体，中国)")
+        as the system language name, as on a Windows in that display language
+        (Wine names every language in English): puts the test VERSION.dll
+        beside them and returns the environment to pass to `start`."""
+        dll = BIN_DIR / FAKE_VERSION_DLL
+        if not dll.exists():
+            raise Failed(f"{dll} is missing: build it first (make build)")
+        shutil.copy2(dll, folder / "version.dll")
+        return {"WINEDLLOVERRIDES": f"{self.env['WINEDLLOVERRIDES']};version=n,b",
+                "TAPLUMO_TEST_LANGUAGE_NAME": language_name}
 
     def start(self, folder: Path, exe: str = PROGRAM, env: dict | None = None, name: str | None = None) -> App:
         """Starts the program in `folder` (its copy there) under this scenario's Wine."""
