@@ -1078,6 +1078,7 @@ def main(argv: list[str]) -> int:
 
     # Ctrl+C or a kill of the run still cleans up (finally blocks below).
     signal.signal(signal.SIGTERM, lambda s, f: sys.exit(143))
+    signal.signal(signal.SIGINT, signal.default_int_handler)
     t0 = time.monotonic()
     bench = Bench()
     try:
@@ -1087,6 +1088,8 @@ def main(argv: list[str]) -> int:
             bench.run_win32_tests()
         for module, fn in scenarios:
             bench.run_scenario(module, fn)
+    except KeyboardInterrupt:
+        bench.record(Result("e2e run", False, time.monotonic() - t0, "interrupted"))
     except Exception:
         bench.record(Result("e2e setup", False, time.monotonic() - t0, traceback.format_exc().strip()))
     finally:
