@@ -302,7 +302,7 @@ def test_500_captions_leave_no_window_gdi_object_timer_or_memory_behind(t: Scena
 
 
 # Resident memory may differ by this much after the 500 captions are gone
-# (pages the heaps keep; measured: +44 to +48 kB, nearly all of it in the
+# (pages the heaps keep; measured: +44 to +88 kB, nearly all of it in the
 # first burst). A leak of half a kB per caption would already show.
 RSS_MARGIN_KB = 256
 
