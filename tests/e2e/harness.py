@@ -343,6 +343,11 @@ class Inspector:
     def kill(self, winpid: int, code: int = 1) -> Any:
         return self("kill", winpid, code)
 
+    def diag(self, winpid: int) -> dict:
+        """The program's own counts: {"gdi": GDI objects its wrappers hold,
+        "timers": running timers, "forms": forms the application owns}."""
+        return self("diag", winpid)
+
 
 IDOK, IDCANCEL, IDYES, IDNO = 1, 2, 6, 7
 WS_EX_TOOLWINDOW = 0x80
@@ -701,6 +706,30 @@ class App:
     def log(self) -> str:
         return self.log_path.read_text(errors="replace") if self.log_path.exists() else ""
 
+    def diag(self) -> dict:
+        """The program's own counts (gdi, timers, forms); see Inspector.diag."""
+        return self.t.inspector.diag(self.winpid)
+
+    @property
+    def unix_pid(self) -> int:
+        """The Linux process that is this Windows process: `wine` execs into it,
+        so it is the started process itself once it names the exe."""
+        try:
+            cmdline = Path(f"/proc/{self.proc.pid}/cmdline").read_bytes()
+        except OSError:
+            raise Failed(f"{self.name}: process {self.proc.pid} is gone") from None
+        if self.image.lower().encode() not in cmdline.lower():
+            raise Failed(f"{self.name}: process {self.proc.pid} runs {cmdline!r}, not {self.image}")
+        return self.proc.pid
+
+    def rss_kb(self) -> int:
+        """Resident memory of the process in kB (VmRSS)."""
+        status = Path(f"/proc/{self.unix_pid}/status").read_text()
+        m = re.search(r"^VmRSS:\s+(\d+) kB", status, re.M)
+        if not m:
+            raise Failed(f"{self.name}: no VmRSS in /proc/{self.unix_pid}/status")
+        return int(m.group(1))
+
 
 class Notepad:
     """Wine's notepad with the X focus: a Wine window must have focus for raw
@@ -716,6 +745,23 @@ class Notepad:
     def focus(self) -> None:
         self.t.x.focus_through_root(self.xid)
         self.t.wait_for(lambda: self.t.x.focused() == self.xid, 10, what="X focus on notepad")
+
+    def place(self, left: int, top: int, width: int, height: int) -> None:
+        """Moves and sizes notepad's X window (e.g. off the overlay) and waits
+        until Wine's window follows; the X focus stays on notepad."""
+        self.t.x.xdotool("windowsize", self.xid, width, height)
+        self.t.x.xdotool("windowmove", self.xid, left, top)
+
+        def moved() -> bool:
+            win = self.app.window("Notepad")
+            if not win:
+                return False
+            r = win["rect"]
+            # Wine's rect includes the frame around the X window's client part.
+            return r["left"] <= left < r["right"] and r["top"] <= top < r["bottom"] and \
+                r["right"] - r["left"] < width + 40 and r["bottom"] - r["top"] < height + 60
+        self.t.wait_for(moved, 10, what=f"notepad at {left},{top} {width}x{height}")
+        self.focus()
 
     def text(self) -> str:
         win = self.app.window("Notepad", children=True)
