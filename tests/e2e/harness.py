@@ -459,14 +459,18 @@ class X:
 
     # Mouse.
     def mousemove(self, x: int, y: int) -> None:
-        # `--sync` waits for a motion event, which never comes when the
-        # pointer is there already.
-        if self.mouse_location() != (x, y):
-            self.xdotool("mousemove", "--sync", x, y)
+        # Not `mousemove --sync`: it waits for the pointer to leave its old
+        # place, forever when it is already at (x, y).
+        self.xdotool("mousemove", x, y)
+        ok, last = poll(lambda: self.mouse() == (x, y), 5, interval=0.02)
+        if not ok:
+            raise Failed(f"the pointer did not reach ({x}, {y}); it is at {last}")
 
-    def mouse_location(self) -> tuple[int, int]:
+    def mouse(self) -> tuple[int, int]:
         m = re.search(r"x:(-?\d+) y:(-?\d+)", self.xdotool("getmouselocation"))
-        return (int(m.group(1)), int(m.group(2))) if m else (-1, -1)
+        return int(m.group(1)), int(m.group(2))
+
+    mouse_location = mouse
 
     def click(self, button: int = 1, x: int | None = None, y: int | None = None) -> None:
         if x is not None and y is not None:
