@@ -470,8 +470,6 @@ class X:
         m = re.search(r"x:(-?\d+) y:(-?\d+)", self.xdotool("getmouselocation"))
         return int(m.group(1)), int(m.group(2))
 
-    mouse_location = mouse
-
     def click(self, button: int = 1, x: int | None = None, y: int | None = None) -> None:
         if x is not None and y is not None:
             self.mousemove(x, y)
