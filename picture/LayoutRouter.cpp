@@ -1,6 +1,7 @@
 #include "picture/LayoutRouter.h"
 
 #include "picture/KeyGeometry.h"
+#include "rawinput/VirtualKeys.h"
 #include "settings/ConfigFile.h"
 #include "settings/IniFile.h"
 #include "text/MultiLineCaptions.h"
@@ -11,13 +12,7 @@ namespace picture {
 
 namespace {
 
-constexpr std::uint16_t VK_RETURN_ = 13;
-constexpr std::uint16_t VK_SHIFT_ = 16;
-constexpr std::uint16_t VK_CONTROL_ = 17;
-constexpr std::uint16_t VK_MENU_ = 18;
-constexpr std::uint16_t VK_CAPITAL_ = 20;
-constexpr std::uint16_t VK_NUMLOCK_ = 144;
-constexpr std::uint16_t VK_SCROLL_ = 145;
+using namespace rawinput;  // virtual-key codes
 constexpr std::uint16_t KeypadEnterEntry = 14;
 constexpr std::uint16_t RightShiftEntry = 161;
 constexpr std::uint16_t RightControlEntry = 163;

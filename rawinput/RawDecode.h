@@ -7,13 +7,9 @@
 
 #include "rawinput/MouseButton.h"
 #include "rawinput/RawRecord.h"
+#include "rawinput/VirtualKeys.h"
 
 namespace rawinput {
-
-constexpr std::uint16_t VK_RETURN_ = 0x0D;
-constexpr std::uint16_t VK_SHIFT_ = 0x10;
-constexpr std::uint16_t VK_CONTROL_ = 0x11;
-constexpr std::uint16_t VK_MENU_ = 0x12;
 
 // False only for keypad Enter and the right Ctrl, Shift and Alt: the
 // right-hand or keypad copy of a key that exists twice. Flags is compared

@@ -5,15 +5,16 @@
 
 #include "text/OrvFunctions.h"
 #include "ui/Controls.h"
+#include "rawinput/VirtualKeys.h"
 #include "ui/System.h"
 
 namespace text {
 
 namespace {
 
-constexpr std::uint16_t kShift = 16;
-constexpr std::uint16_t kControl = 17;
-constexpr std::uint16_t kAlt = 18;
+constexpr std::uint16_t kShift = rawinput::VK_SHIFT_;
+constexpr std::uint16_t kControl = rawinput::VK_CONTROL_;
+constexpr std::uint16_t kAlt = rawinput::VK_MENU_;
 
 // Random numbers of a "|" name run from 0 to 99998, of a closing name from 0 to 9999998.
 constexpr std::uint32_t kHeldSuffixRange = 99999;

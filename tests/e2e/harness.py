@@ -49,6 +49,9 @@ BIN_DIR = Path(os.environ.get("E2E_BIN_DIR", ROOT / "build" / "windows"))
 PROGRAM = "taplumo.exe"
 CLASSIC = "taplumo-classic.exe"
 INSPECTOR = "inspector.exe"
+# Test-only VERSION.dll (tools/fakeversion): names the system language as
+# the environment says; see Scenario.system_language.
+FAKE_VERSION_DLL = Path("fakeversion") / "version.dll"
 WIN32_TESTS = "taplumo_win32_tests.exe"
 
 SCREEN_W, SCREEN_H = 1024, 768
@@ -261,9 +264,17 @@ class Inspector:
         self.exe = exe
         self.env = env
 
+    # Commands that only look: asked again when a run of the inspector gave no
+    # answer at all (seen once in a while under Wine, exit code 1 and no output).
+    _QUERIES = {"list", "procs", "count", "msgbox", "text", "exists", "atom", "screen", "foreground"}
+
     def __call__(self, *args: Any, timeout: float = 30) -> Any:
-        res = _run(["wine", str(self.exe), *map(str, args)], env=self.env, timeout=timeout, check=False)
-        out = res.stdout.decode("utf-8", errors="replace").strip().splitlines()
+        tries = 2 if args and str(args[0]) in self._QUERIES else 1
+        for _ in range(tries):
+            res = _run(["wine", str(self.exe), *map(str, args)], env=self.env, timeout=timeout, check=False)
+            out = res.stdout.decode("utf-8", errors="replace").strip().splitlines()
+            if out:
+                break
         if not out:
             raise InspectorError(f"inspector {' '.join(map(str, args))}: no answer "
                                  f"(exit {res.returncode}): {res.stderr.decode(errors='replace')[-300:]}")
@@ -331,6 +342,11 @@ class Inspector:
 
     def kill(self, winpid: int, code: int = 1) -> Any:
         return self("kill", winpid, code)
+
+    def diag(self, winpid: int) -> dict:
+        """The program's own counts: {"gdi": GDI objects its wrappers hold,
+        "timers": running timers, "forms": forms the application owns}."""
+        return self("diag", winpid)
 
 
 IDOK, IDCANCEL, IDYES, IDNO = 1, 2, 6, 7
@@ -443,12 +459,26 @@ class X:
 
     # Mouse.
     def mousemove(self, x: int, y: int) -> None:
-        self.xdotool("mousemove", "--sync", x, y)
+        # Not `mousemove --sync`: it waits for the pointer to leave its old
+        # place, forever when it is already at (x, y).
+        self.xdotool("mousemove", x, y)
+        ok, last = poll(lambda: self.mouse() == (x, y), 5, interval=0.02)
+        if not ok:
+            raise Failed(f"the pointer did not reach ({x}, {y}); it is at {last}")
+
+    def mouse(self) -> tuple[int, int]:
+        m = re.search(r"x:(-?\d+) y:(-?\d+)", self.xdotool("getmouselocation"))
+        return int(m.group(1)), int(m.group(2))
 
     def click(self, button: int = 1, x: int | None = None, y: int | None = None) -> None:
         if x is not None and y is not None:
             self.mousemove(x, y)
         self.xdotool("click", button)
+
+    def double_click(self, button: int = 1, x: int | None = None, y: int | None = None) -> None:
+        if x is not None and y is not None:
+            self.mousemove(x, y)
+        self.xdotool("click", "--repeat", 2, "--delay", 80, button)
 
     def mousedown(self, button: int = 1) -> None:
         self.xdotool("mousedown", button)
@@ -678,6 +708,30 @@ class App:
     def log(self) -> str:
         return self.log_path.read_text(errors="replace") if self.log_path.exists() else ""
 
+    def diag(self) -> dict:
+        """The program's own counts (gdi, timers, forms); see Inspector.diag."""
+        return self.t.inspector.diag(self.winpid)
+
+    @property
+    def unix_pid(self) -> int:
+        """The Linux process that is this Windows process: `wine` execs into it,
+        so it is the started process itself once it names the exe."""
+        try:
+            cmdline = Path(f"/proc/{self.proc.pid}/cmdline").read_bytes()
+        except OSError:
+            raise Failed(f"{self.name}: process {self.proc.pid} is gone") from None
+        if self.image.lower().encode() not in cmdline.lower():
+            raise Failed(f"{self.name}: process {self.proc.pid} runs {cmdline!r}, not {self.image}")
+        return self.proc.pid
+
+    def rss_kb(self) -> int:
+        """Resident memory of the process in kB (VmRSS)."""
+        status = Path(f"/proc/{self.unix_pid}/status").read_text()
+        m = re.search(r"^VmRSS:\s+(\d+) kB", status, re.M)
+        if not m:
+            raise Failed(f"{self.name}: no VmRSS in /proc/{self.unix_pid}/status")
+        return int(m.group(1))
+
 
 class Notepad:
     """Wine's notepad with the X focus: a Wine window must have focus for raw
@@ -693,6 +747,23 @@ class Notepad:
     def focus(self) -> None:
         self.t.x.focus_through_root(self.xid)
         self.t.wait_for(lambda: self.t.x.focused() == self.xid, 10, what="X focus on notepad")
+
+    def place(self, left: int, top: int, width: int, height: int) -> None:
+        """Moves and sizes notepad's X window (e.g. off the overlay) and waits
+        until Wine's window follows; the X focus stays on notepad."""
+        self.t.x.xdotool("windowsize", self.xid, width, height)
+        self.t.x.xdotool("windowmove", self.xid, left, top)
+
+        def moved() -> bool:
+            win = self.app.window("Notepad")
+            if not win:
+                return False
+            r = win["rect"]
+            # Wine's rect includes the frame around the X window's client part.
+            return r["left"] <= left < r["right"] and r["top"] <= top < r["bottom"] and \
+                r["right"] - r["left"] < width + 40 and r["bottom"] - r["top"] < height + 60
+        self.t.wait_for(moved, 10, what=f"notepad at {left},{top} {width}x{height}")
+        self.focus()
 
     def text(self) -> str:
         win = self.app.window("Notepad", children=True)
@@ -761,6 +832,18 @@ class Scenario:
             config = "[config]\r\n" + "".join(f"{k}={v}\r\n" for k, v in config.items())
         path.write_bytes(config if isinstance(config, bytes) else config.encode("utf-8"))
         return path
+
+    def system_language(self, folder: Path, language_name: str) -> dict:
+        """Makes the programs in `folder` see `language_name` (e.g. "中文(简体，中国)")
+        as the system language name, as on a Windows in that display language
+        (Wine names every language in English): puts the test VERSION.dll
+        beside them and returns the environment to pass to `start`."""
+        dll = BIN_DIR / FAKE_VERSION_DLL
+        if not dll.exists():
+            raise Failed(f"{dll} is missing: build it first (make build)")
+        shutil.copy2(dll, folder / "version.dll")
+        return {"WINEDLLOVERRIDES": f"{self.env['WINEDLLOVERRIDES']};version=n,b",
+                "TAPLUMO_TEST_LANGUAGE_NAME": language_name}
 
     def start(self, folder: Path, exe: str = PROGRAM, env: dict | None = None, name: str | None = None) -> App:
         """Starts the program in `folder` (its copy there) under this scenario's Wine."""

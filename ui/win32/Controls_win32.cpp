@@ -158,6 +158,26 @@ protected:
             ReportLastError(L"SetWindowPos");
     }
 
+    // A window that is all background (panels, radio group frames): filled
+    // with the control's colour, nothing else painted.
+    bool OnBackgroundMessage(UINT msg, WPARAM wp, LRESULT& result) {
+        switch (msg) {
+            case WM_ERASEBKGND: {
+                RECT r;
+                if (::GetClientRect(hwnd_, &r))
+                    FillSolid(reinterpret_cast<HDC>(wp), r, ToColorRef(control_.GetColor()));
+                result = 1;
+                return true;
+            }
+            case WM_PAINT: {
+                PaintScope paint(hwnd_);
+                return true;
+            }
+            default:
+                return false;
+        }
+    }
+
     UniqueFont font_;
 };
 
@@ -181,21 +201,7 @@ protected:
     void ApplyFont() override {}
 
     bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
-        switch (msg) {
-            case WM_ERASEBKGND: {
-                RECT r;
-                if (::GetClientRect(hwnd_, &r))
-                    FillSolid(reinterpret_cast<HDC>(wp), r, ToColorRef(control_.GetColor()));
-                result = 1;
-                return true;
-            }
-            case WM_PAINT: {
-                PaintScope paint(hwnd_);
-                return true;
-            }
-            default:
-                return OnContainerMessage(msg, wp, lp, result);
-        }
+        return OnBackgroundMessage(msg, wp, result) || OnContainerMessage(msg, wp, lp, result);
     }
 };
 
@@ -493,21 +499,7 @@ protected:
     }
 
     bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
-        switch (msg) {
-            case WM_ERASEBKGND: {
-                RECT r;
-                if (::GetClientRect(hwnd_, &r))
-                    FillSolid(reinterpret_cast<HDC>(wp), r, ToColorRef(control_.GetColor()));
-                result = 1;
-                return true;
-            }
-            case WM_PAINT: {
-                PaintScope paint(hwnd_);
-                return true;
-            }
-            default:
-                return OnContainerMessage(msg, wp, lp, result);
-        }
+        return OnBackgroundMessage(msg, wp, result) || OnContainerMessage(msg, wp, lp, result);
     }
 
 private:

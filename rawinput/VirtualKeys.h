@@ -1,0 +1,17 @@
+// Virtual-key codes the program treats specially, as raw input reports them
+// (the generic Shift, Control and Alt codes for both sides).
+#pragma once
+
+#include <cstdint>
+
+namespace rawinput {
+
+constexpr std::uint16_t VK_RETURN_ = 0x0D;
+constexpr std::uint16_t VK_SHIFT_ = 0x10;
+constexpr std::uint16_t VK_CONTROL_ = 0x11;
+constexpr std::uint16_t VK_MENU_ = 0x12;
+constexpr std::uint16_t VK_CAPITAL_ = 0x14;
+constexpr std::uint16_t VK_NUMLOCK_ = 0x90;
+constexpr std::uint16_t VK_SCROLL_ = 0x91;
+
+}  // namespace rawinput
