@@ -188,7 +188,6 @@ private:
     bool stayOnTop_ = false;
     bool clickThrough_ = false;
     bool autoSize_ = false;
-    bool shownOnce_ = false;
 };
 
 // A coloured rectangle that holds other controls.
