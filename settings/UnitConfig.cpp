@@ -200,7 +200,7 @@ void TFrmConfig::LoadDesign() {
     pnlLayoutMin.SetName(L"pnlLayoutMin");
     pnlLayoutMin.SetBounds(kDesignClientWidth - 2 * kRightColumnWidth, 0, kRightColumnWidth, kDesignClientHeight);
     header(lbl5, L"lbl5", t::lbl5);
-    fill({{lbl1, L"lbl1", t::BackgroundColor, 8, 64, 72},
+    fill({{lbl1, L"lbl1", t::BackgroundColor, 8, 37, 150},
           {lbl2, L"lbl2", t::BackgroundWidth, 8, 104, 150},
           {lbl4, L"lbl4", t::BackgroundHeight, 8, 152, 150},
           {lbl8, L"lbl8", t::TextFont, 8, 224, 150}},
@@ -211,7 +211,7 @@ void TFrmConfig::LoadDesign() {
     pnlLayoutMinMultilines.SetBounds(kDesignClientWidth - kRightColumnWidth, 0, kRightColumnWidth,
                                      kDesignClientHeight);
     header(lbl12, L"lbl12", t::lbl12);
-    fill({{lbl9, L"lbl9", t::BackgroundColor, 6, 37, 74},
+    fill({{lbl9, L"lbl9", t::BackgroundColor, 6, 37, 150},
           {lbl10, L"lbl10", t::BackgroundWidth, 8, 104, 150},
           {lbl11, L"lbl11", t::BackgroundHeight, 8, 152, 150},
           {lbl13, L"lbl13", t::TextFont, 8, 200, 150},
