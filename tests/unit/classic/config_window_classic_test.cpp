@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "common/FakeOverlayHost.h"
 #include "settings/ConfigHost.h"
 #include "settings/UnitConfig.h"
 #include "text/UnitMultiLines.h"
@@ -18,60 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using settings::TFrmConfig;
 
-// A stand-in for the overlay: one text panel (layout 3) or a 710 x 165 picture,
-// the window sized to what it shows.
-class FakeOverlay final : public settings::ConfigHost {
-public:
-    FakeOverlay() : overlay(ui::FormStyle::Borderless), picture(overlay), strip(overlay), stripLabel(strip),
-                    caption(overlay), captionLabel(caption) {
-        picture.SetBounds(0, 0, 710, 165);
-        strip.SetBounds(0, 0, 110, 25);
-        caption.SetBounds(0, 0, 110, 25);
-        overlay.SetAlphaBlend(true);
-        overlay.SetAlphaBlendValue(127);
-        SetLayout(0);
-        overlay.Show();
-    }
-    ui::Form& Overlay() override { return overlay; }
-    ui::Panel& StripPanel() override { return strip; }
-    ui::Label& StripLabel() override { return stripLabel; }
-    ui::Panel& CaptionPanel() override { return caption; }
-    ui::Label& CaptionLabel() override { return captionLabel; }
-    void SetLayout(int index) override {
-        if (index < 0 || index > 4) return;
-        overlay.SetAutoSize(false);
-        layout = static_cast<std::uint8_t>(index);
-        picture.SetVisible(index <= 2);
-        strip.SetVisible(index == 3);
-        caption.SetVisible(index == 4);
-        overlay.SetAutoSize(true);
-    }
-    std::uint8_t CurrentLayout() const override { return layout; }
-    void SetMainFormUI() override { ++mainFormUICalls; }
-    void SetInputActive(bool on) override { inputActive = on; }
-    std::wstring ConfigPath() const override { return path; }
-    bool& ConfigOpen() override { return configOpen; }
-    bool& ConfigLoading() override { return configLoading; }
-    bool& IsCHS() override { return isCHS; }
-    bool& DirectionIsDown() override { return directionIsDown; }
-    text::TFrmText*& DemoCaption() override { return demo; }
-
-    ui::Form overlay;
-    ui::Picture picture;
-    ui::Panel strip;
-    ui::Label stripLabel;
-    ui::Panel caption;
-    ui::Label captionLabel;
-    std::uint8_t layout = 0;
-    int mainFormUICalls = 0;
-    bool inputActive = false;
-    std::wstring path;
-    bool configOpen = false;
-    bool configLoading = false;
-    bool isCHS = false;  // never consulted by the classic window
-    bool directionIsDown = true;
-    text::TFrmText* demo = nullptr;
-};
+using testing_support::FakeOverlay;
 
 class ClassicConfigWindowTest : public ::testing::Test {
 protected:
@@ -82,6 +30,8 @@ protected:
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         host.path = (dir_ / "config.ini").wstring();
+        host.directionIsDown = true;  // creation shows it in the direction list
+        host.inputActive = false;     // as the settings action leaves it
     }
     ~ClassicConfigWindowTest() override {
         ui::headless::Reset();
