@@ -193,3 +193,24 @@ TEST_F(UiTest, FirstPaintFollowsTheShowAndErrorsAreShownWithAFullStop) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UiTest, SystemEventsReachEveryHandlerInOrderOnlyWhileTheWatcherRuns) {
+    ui::SystemEventWatcher watcher;
+    std::vector<std::pair<int, ui::SystemEventKind>> seen;
+    watcher.Add([&](const ui::SystemEvent& e) { seen.emplace_back(1, e.Kind); });
+    watcher.Add([&](const ui::SystemEvent& e) { seen.emplace_back(2, e.Kind); });
+
+    EXPECT_FALSE(ui::headless::RaiseSystemEvent({.Kind = ui::SystemEventKind::Resumed}));
+    watcher.Start();
+    EXPECT_TRUE(watcher.Running());
+    EXPECT_TRUE(ui::headless::RaiseSystemEvent({.Kind = ui::SystemEventKind::FocusChanged, .Window = 42}));
+    watcher.Stop();
+    EXPECT_FALSE(ui::headless::RaiseSystemEvent({.Kind = ui::SystemEventKind::SessionUnlocked}));
+
+    using K = ui::SystemEventKind;
+    EXPECT_EQ(seen, (std::vector<std::pair<int, K>>{{1, K::FocusChanged}, {2, K::FocusChanged}}));
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include "ui/Application.h"
 #include "ui/Controls.h"
 #include "ui/System.h"
+#include "ui/SystemEvents.h"
 #include "ui/Timer.h"
 #include "ui/Tray.h"
 
@@ -664,6 +665,48 @@ TEST_F(Win32Ui, FontsCarryEveryAttribute) {
     EXPECT_EQ(lf.lfCharSet, GB2312_CHARSET);
     EXPECT_EQ(std::wstring(lf.lfFaceName), L"Arial");
     EXPECT_EQ(win32::ToColorRef(clBtnFace), ::GetSysColor(COLOR_BTNFACE));
+}
+
+// ---------------------------------------------------------------- system events
+
+// The watcher hears focus, foreground and desktop switches through
+// out-of-context event hooks. Wine raises none of these events by itself
+// (measured: only object creation), so the test raises them as the system
+// would, with NotifyWinEvent, and checks what reaches the handlers.
+TEST_F(Win32Ui, SystemEventWatcherTurnsWinEventsIntoSystemEvents) {
+    SystemEventWatcher watcher;
+    std::vector<SystemEvent> seen;
+    watcher.Add([&](const SystemEvent& e) { seen.push_back(e); });
+    watcher.Start();
+
+    Form form(FormStyle::Dialog);
+    form.Show();
+    HWND hwnd = Hwnd(form);
+    const auto window = reinterpret_cast<std::uintptr_t>(hwnd);
+    const auto heard = [&](SystemEventKind kind) {
+        return std::any_of(seen.begin(), seen.end(), [&](const SystemEvent& e) { return e.Kind == kind; });
+    };
+    ::NotifyWinEvent(EVENT_OBJECT_FOCUS, hwnd, OBJID_CLIENT, 3);
+    ASSERT_TRUE(PumpUntil([&] { return heard(SystemEventKind::FocusChanged); }));
+    ::NotifyWinEvent(EVENT_SYSTEM_FOREGROUND, hwnd, OBJID_WINDOW, CHILDID_SELF);
+    ASSERT_TRUE(PumpUntil([&] { return heard(SystemEventKind::ForegroundChanged); }));
+    ::NotifyWinEvent(EVENT_SYSTEM_DESKTOPSWITCH, ::GetDesktopWindow(), OBJID_WINDOW, CHILDID_SELF);
+    ASSERT_TRUE(PumpUntil([&] { return heard(SystemEventKind::DesktopSwitched); }));
+
+    const auto focus = std::find_if(seen.begin(), seen.end(),
+                                    [](const SystemEvent& e) { return e.Kind == SystemEventKind::FocusChanged; });
+    EXPECT_EQ(focus->Window, window);
+    EXPECT_EQ(focus->ObjectId, OBJID_CLIENT);
+    EXPECT_EQ(focus->ChildId, 3);
+    // The input desktop is still the user's own.
+    const auto desk = std::find_if(seen.begin(), seen.end(),
+                                   [](const SystemEvent& e) { return e.Kind == SystemEventKind::DesktopSwitched; });
+    EXPECT_FALSE(desk->AwayFromDesktop);
+
+    watcher.Stop();
+    seen.clear();
+    ::NotifyWinEvent(EVENT_OBJECT_FOCUS, hwnd, OBJID_CLIENT, 0);
+    EXPECT_FALSE(PumpUntil([&] { return !seen.empty(); }, 300));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/Controls.h"
+#include "ui/SystemEvents.h"
 #include "ui/Types.h"
 
 namespace ui::headless {
@@ -67,4 +68,8 @@ std::vector<Form*> LiveForms();
 namespace ui::headless {
 // Whether the application's taskbar button was hidden.
 bool TaskbarButtonHidden();
+// The system reports `event` to the running watcher (then deferred calls and
+// paints run); false when no watcher runs.
+bool RaiseSystemEvent(const SystemEvent& event);
+
 }  // namespace ui::headless
