@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 HEADLESS := build/headless
 WINDOWS := build/windows
 
-.PHONY: all deps build build-headless build-windows test unit e2e run bench soak fuzz screenshots clean
+.PHONY: all deps build build-headless build-windows dist test unit e2e run bench soak fuzz screenshots clean
 
 all: build
 
@@ -22,7 +22,13 @@ build-windows: deps
 # Both programs end up at build/windows/taplumo.exe and build/windows/taplumo-classic.exe.
 build: build-headless build-windows
 
-# Unit tests on the headless backend, then the real programs under Wine.
+# The release zip: build/dist/taplumo-<version>-windows-x64.zip (programs,
+# LICENSE, user guides, SHA256SUMS), reproducible (tools/dist/dist.py).
+dist: build-windows
+	@python3 tools/dist/dist.py
+
+# Unit tests on the headless backend, make dist and the release checks, then
+# the real programs under Wine.
 test: build
 	@tools/test.sh
 
@@ -39,7 +45,7 @@ run: build
 #   make bench        Google Benchmarks + CPU and memory under Wine -> build/bench/report.md (BENCH_SECONDS=20)
 #   make soak         mixed input, layout switches and settings windows for SOAK_MINUTES=30 -> build/soak/report.md
 #   make fuzz         libFuzzer on the settings reader and raw record decoding, FUZZ_SECONDS=60 each
-#   make screenshots  the five layouts and the settings window under Wine -> docs/*.png
+#   make screenshots  the five layouts, the settings window and the tray menu in English and Chinese -> docs/*.png
 bench: build
 	@python3 tools/bench/bench.py
 

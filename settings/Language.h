@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "TaplumoVersion.h"
+
 namespace settings {
 
 // The half of a bilingual text for the current language: before the first
@@ -47,7 +49,8 @@ inline constexpr std::wstring_view DirectionItems[2] = {L"向上|Up", L"向下|D
 inline constexpr std::wstring_view btn1 = L"关闭|Close";
 inline constexpr std::wstring_view ConfigCaption = L"设置|Configuration";
 inline constexpr std::wstring_view AppTitle = L"键影秀(Taplumo)|Taplumo";
-inline constexpr std::wstring_view VersionLabel = L"1.1.1";
+// The version shown after the title (from the project version, see TaplumoVersion.h).
+inline constexpr std::wstring_view VersionLabel = L"" TAPLUMO_VERSION_LABEL;
 inline constexpr std::wstring_view N1 = L"关于...(&A)|&About...";
 inline constexpr std::wstring_view X1 = L"退出(&X)|E&xit";
 inline constexpr std::wstring_view S1 = L"设置(&S)|&Settings";

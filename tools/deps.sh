@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when missing.
+# Installs the Debian packages the build and the tests need, when missing
+# (fonts-wqy-microhei: a Chinese font for Wine's windows in the screenshots;
+# npm: the workflow validator that `make test` installs under build/npm).
 # Runs as root (or through sudo when available); safe to run again.
 set -euo pipefail
 
@@ -8,6 +10,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 xvfb xdotool x11-utils x11-xserver-utils imagemagick
+  fonts-wqy-microhei git
 )
 
 missing=()
@@ -16,6 +19,8 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+# npm may come with another build of Node.js than Debian's: only the command counts.
+command -v npm >/dev/null || missing+=(npm)
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"

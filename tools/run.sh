@@ -46,26 +46,23 @@ if [ -n "${DISPLAY:-}" ] && reachable "$DISPLAY"; then
   echo "run: on display $DISPLAY"
 else
   [ -n "${DISPLAY:-}" ] && echo "run: display $DISPLAY cannot be reached"
-  n=${RUN_DISPLAY_BASE:-99}
-  while :; do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-      Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$RUN/xvfb.log" 2>&1 &
-      xvfb_pid=$!
-      for _ in $(seq 50); do
-        reachable ":$n" && break
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-      done
-      reachable ":$n" && break
-      kill "$xvfb_pid" 2>/dev/null
-      xvfb_pid=""
-    fi
-    n=$((n + 1))
-    if [ "$n" -gt $(( ${RUN_DISPLAY_BASE:-99} + 100 )) ]; then
-      echo "run: no free X display for Xvfb" >&2
-      exit 1
-    fi
+  # Xvfb picks a free display number itself and writes it to fd 3 once it
+  # accepts clients (-displayfd).
+  exec 3> "$RUN/xvfb.display"
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$RUN/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  exec 3>&-
+  n=""
+  for _ in $(seq 300); do
+    n=$(tr -dc '0-9' < "$RUN/xvfb.display")
+    [ -n "$n" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
   done
+  if [ -z "$n" ]; then
+    echo "run: Xvfb did not start; see build/run/xvfb.log" >&2
+    exit 1
+  fi
   export DISPLAY=":$n"
   echo "run: no usable display, started a private Xvfb on $DISPLAY (1280x800)."
   echo "run: a screenshot of it is saved to build/run/screen.png every ${SHOT_EVERY} s; Ctrl+C ends the program and Xvfb."

@@ -57,7 +57,6 @@ WIN32_TESTS = "taplumo_win32_tests.exe"
 SCREEN_W, SCREEN_H = 1024, 768
 # Slower machines: multiply every timeout.
 TIMEOUT_SCALE = float(os.environ.get("E2E_TIMEOUT_SCALE", "1"))
-DISPLAY_BASE = int(os.environ.get("E2E_DISPLAY_BASE", "92"))
 
 # Bump when the template's settings below change: the cached template is rebuilt.
 TEMPLATE_VERSION = "1"
@@ -124,9 +123,51 @@ def poll(fn: Callable[[], Any], timeout: float, interval: float = 0.1) -> tuple[
 
 # ---------------------------------------------------------------- display
 
+def start_xvfb(screen: str, log_path: Path, extra: list[str] | None = None,
+               timeout: float = 30) -> tuple[subprocess.Popen, str]:
+    """Starts Xvfb with -displayfd: the server takes a free display number
+    itself and writes it to a pipe once it accepts clients. (process, ":N")."""
+    read_fd, write_fd = os.pipe()
+    try:
+        with open(log_path, "wb") as logf:
+            proc = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
+                 *(extra or [])],
+                stdout=logf, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, start_new_session=True,
+                pass_fds=(write_fd,))
+    finally:
+        os.close(write_fd)
+    number = b""
+    deadline = time.monotonic() + _scaled(timeout)
+    try:
+        os.set_blocking(read_fd, False)
+        while not number.endswith(b"\n"):
+            if proc.poll() is not None:
+                break
+            if time.monotonic() > deadline:
+                break
+            try:
+                chunk = os.read(read_fd, 16)
+            except BlockingIOError:
+                time.sleep(0.02)
+                continue
+            if not chunk:
+                break
+            number += chunk
+    finally:
+        os.close(read_fd)
+    if not number.strip().isdigit():
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+        tail = log_path.read_text(errors="replace")[-500:] if log_path.exists() else ""
+        raise RuntimeError(f"Xvfb did not start (exit code {proc.poll()}): {tail}")
+    return proc, ":" + number.strip().decode()
+
+
 class Display:
-    """A private Xvfb on the first free display number from DISPLAY_BASE, or the
-    display given in $E2E_DISPLAY (reused, never stopped)."""
+    """A private Xvfb on a display number the X server picks itself
+    (-displayfd), or the display given in $E2E_DISPLAY (reused, never stopped)."""
 
     def __init__(self) -> None:
         self.name = ""
@@ -140,26 +181,10 @@ class Display:
             if not self._reachable():
                 raise RuntimeError(f"E2E_DISPLAY={given} is not reachable")
         else:
-            self._start_private()
+            OUT.mkdir(parents=True, exist_ok=True)
+            self.proc, self.name = start_xvfb(f"{SCREEN_W}x{SCREEN_H}x24", self.log_path)
         # A key left held by a failed scenario must not flood the session.
         _run(["xset", "-display", self.name, "r", "rate", "5000"], check=False)
-
-    def _start_private(self) -> None:
-        OUT.mkdir(parents=True, exist_ok=True)
-        for n in range(DISPLAY_BASE, DISPLAY_BASE + 200):
-            if Path(f"/tmp/.X{n}-lock").exists() or Path(f"/tmp/.X11-unix/X{n}").exists():
-                continue
-            self.name = f":{n}"
-            logf = open(self.log_path, "wb")
-            self.proc = subprocess.Popen(
-                ["Xvfb", self.name, "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24", "-nolisten", "tcp", "-noreset"],
-                stdout=logf, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, start_new_session=True)
-            logf.close()
-            ok, _ = poll(lambda: self.proc.poll() is not None or self._reachable(), 15)
-            if ok and self.proc.poll() is None:
-                return
-            self.stop()  # lost a race for this number: next one
-        raise RuntimeError("no free X display found for Xvfb")
 
     def _reachable(self) -> bool:
         return subprocess.run(["xdpyinfo", "-display", self.name], stdout=subprocess.DEVNULL,
@@ -989,9 +1014,10 @@ class Bench:
     # ---- the Wine-side unit tests
     def run_win32_tests(self) -> None:
         exe = BIN_DIR / WIN32_TESTS
-        if not exe.exists():
-            return
         t0 = time.monotonic()
+        if not exe.exists():
+            self.record(Result(f"win32: {WIN32_TESTS}", False, 0, f"{exe} is missing: build it first (make build)"))
+            return
         t = Scenario(self, "win32_tests")
         ok = False
         try:

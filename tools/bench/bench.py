@@ -25,7 +25,7 @@ Knobs (environment):
   BENCH_COMPARE='cmd'    a further program (shell command) started on the same
                          display for each layout and measured the same way
                          (CPU and memory summed over its process group)
-  E2E_DISPLAY_BASE, E2E_TIMEOUT_SCALE as for the end-to-end tests.
+  E2E_TIMEOUT_SCALE as for the end-to-end tests.
 """
 
 from __future__ import annotations

@@ -1,8 +1,13 @@
 #!/usr/bin/env python3
-"""`make screenshots`: pictures of taplumo.exe under Wine for the README, into
-docs/: each of the five layouts with a few keys (and a mouse button) held,
-and the settings window. Each picture is cropped to the program's windows
-plus a margin of the screen's black background.
+"""`make screenshots`: pictures of taplumo.exe under Wine for the README and
+the user guides, into docs/: each of the five layouts with a few keys (and a
+mouse button) held, the settings window in English and in Chinese, and the
+overlay with its tray menu in both languages. Each picture is cropped to the
+program's windows plus a margin of the screen's black background.
+
+The Chinese interface: the test VERSION.dll (tools/fakeversion) makes the
+program see a Simplified Chinese system, and Debian's fonts-wqy-microhei
+(tools/deps.sh) gives Wine a font with the Chinese characters.
 
 Xvfb has no compositor, so the overlay's transparency is not blended in:
 the pictures show it opaque (its colour key, white, is see-through).
@@ -33,6 +38,8 @@ NOTEPAD_AT = (760, 640)
 TEXT_LOOK = {"TextFontSize": 18, "BGWidth": 520, "BGHeight": 36, "TextFontSize2": 18, "BGWidth2": 240,
              "BGHeight2": 36}
 NAMES = ["layout-0-keyboard", "layout-1-moba", "layout-2-shooter", "layout-3-strip", "layout-4-captions"]
+# The system language name that makes the program speak Chinese.
+CHINESE = "中文(简体，中国)"
 
 
 def say(msg: str) -> None:
@@ -118,6 +125,69 @@ class Held:
             self.t.x.keyup(k)
 
 
+def tray_icon(t) -> tuple[int, int]:
+    trays = t.inspector.windows(cls="__winex11_standalone_tray", children=True)
+    icon = next(c for tr in trays for c in tr.get("children", []) if c["class"] == "__winex11_tray_icon")
+    r = icon["rect"]
+    return (r["left"] + r["right"]) // 2, (r["top"] + r["bottom"]) // 2
+
+
+def shoot_settings(t, app, name: str) -> Path:
+    """The settings window, opened as a user does: a double-click on the tray icon."""
+    t.x.xdotool("mousemove", *tray_icon(t), "click", "--repeat", "2", "--delay", "60", "1")
+    app.wait_form("FrmConfig", what="the settings window")
+    t.x.xdotool("mousemove", 1000, 740)
+    time.sleep(1.2)  # placed and painted; its demo caption refreshes every second
+    return shoot(t, app, name, [app.form("FrmConfig")["rect"]])
+
+
+def link_chinese_font(t) -> None:
+    """Wine's menus draw with Tahoma, which has no Chinese characters: link it
+    (and the dialog font) to the Chinese font, as a Chinese Windows links its
+    interface fonts to its own Chinese ones."""
+    key = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink"
+    for face in ("Tahoma", "MS Shell Dlg", "MS Shell Dlg 2"):
+        harness._run(["wine", "reg", "add", key, "/v", face, "/t", "REG_MULTI_SZ", "/d",
+                      "wqy-microhei.ttc,WenQuanYi Micro Hei", "/f"], env=t.env, timeout=60)
+
+
+def shoot_in_chinese(t, pad) -> None:
+    """The settings window and the overlay with its tray menu in Chinese, and
+    the overlay with its tray menu in English."""
+    link_chinese_font(t)
+    for language, suffix in ((CHINESE, "zh-CN"), (None, "en")):
+        folder = t.app_dir(name=f"tray-{suffix}", config={"Layout": 3, "MainFormLeft": 0, "MainFormTop": 110,
+                                                           **TEXT_LOOK})
+        env = t.system_language(folder, language) if language else None
+        app = t.start(folder, env=env, name=f"taplumo-{suffix}")
+        ov = app.wait_form("FrmMain", what="the overlay")
+        t.inspector.text(ov["hwnd"])
+        if language:
+            shoot_settings(t, app, f"settings-window-{suffix}")
+            cfg = app.form("FrmConfig")
+            t.inspector.close(cfg["hwnd"])
+            t.wait_for(lambda: not app.form("FrmConfig", visible=False), 20, what="the settings window closed")
+        # The strip empties one name every 300 ms: the menu opens right after
+        # the last key.
+        icon = tray_icon(t)
+        pad.focus()
+        t.x.xdotool("mousemove", *icon)
+        t.x.xdotool("type", "--delay", "20", "Hi Taplumo")
+        t.x.xdotool("click", "3")
+        menu = t.wait_for(lambda: next(iter(app.windows(cls="#32768", visible=True)), None), 10,
+                          what="the tray menu")
+        time.sleep(0.15)  # drawn
+        overlay = next(w for w in app.windows(visible=True) if w["hwnd"] == ov["hwnd"])
+        shoot(t, app, f"overlay-tray-menu-{suffix}", [overlay["rect"], menu["rect"]])
+        t.x.key("Escape")
+        ok, _ = harness.poll(lambda: not app.windows(cls="#32768", visible=True), 3)
+        if not ok:  # a click elsewhere closes it too
+            t.x.xdotool("mousemove", 600, 20, "click", "1")
+            t.wait_for(lambda: not app.windows(cls="#32768", visible=True), 10, what="the tray menu closed")
+        t.inspector.close(ov["hwnd"])
+        app.wait_exit(30)
+
+
 def main() -> int:
     DOCS.mkdir(exist_ok=True)
     with WineSession("screenshots") as t:
@@ -150,18 +220,10 @@ def main() -> int:
                         time.sleep(0.05)
                         shoot_captions(t, app, ov["hwnd"], name)
             if layout == 4:
-                # The settings window, opened as a user does: a double-click on the tray icon.
-                trays = t.inspector.windows(cls="__winex11_standalone_tray", children=True)
-                icon = next(c for tr in trays for c in tr.get("children", []) if c["class"] == "__winex11_tray_icon")
-                r = icon["rect"]
-                t.x.xdotool("mousemove", (r["left"] + r["right"]) // 2, (r["top"] + r["bottom"]) // 2,
-                            "click", "--repeat", "2", "--delay", "60", "1")
-                app.wait_form("FrmConfig", what="the settings window")
-                t.x.xdotool("mousemove", 1000, 740)
-                time.sleep(1.2)  # placed and painted; its demo caption refreshes every second
-                shoot(t, app, "settings-window", [app.form("FrmConfig")["rect"]])
+                shoot_settings(t, app, "settings-window")
             t.inspector.close(ov["hwnd"])
             app.wait_exit(30)
+        shoot_in_chinese(t, pad)
     return 0
 
 

@@ -17,8 +17,7 @@ percent, default 10). Writes build/soak/report.md and build/soak/samples.csv
 and exits 1 when a check fails.
 
 Other knobs: SOAK_BURST_SECONDS (input per layout, default 8), SOAK_KEYS_PER_S
-(default 20), SOAK_MOVES_PER_S (default 500), E2E_DISPLAY_BASE,
-E2E_TIMEOUT_SCALE.
+(default 20), SOAK_MOVES_PER_S (default 500), E2E_TIMEOUT_SCALE.
 """
 
 from __future__ import annotations
@@ -42,8 +41,10 @@ from wine_session import ProcStat, WineSession  # noqa: E402
 
 OUT = ROOT / "build" / "soak"
 LAYOUTS = 5
-# After the last key: a caption closes 2 s after its key is released, then fades.
-SETTLE_SECONDS = 4.0
+# After the last key a caption closes 2 s after its key is released, then
+# fades; a checkpoint waits (polling the program's own diagnostics) until no
+# timer runs and the window count holds, at most this long.
+SETTLE_TIMEOUT_SECONDS = 30.0
 BASELINE_AFTER_SECONDS = 60.0
 CLOSE_TEXTS = ("Close", "关闭")
 
@@ -245,8 +246,9 @@ class Soak:
                 self.tally.wheel += 1
 
     def checkpoint(self) -> Sample:
-        """Layout 0, no input for a while (captions faded, flashes over)."""
-        time.sleep(SETTLE_SECONDS)
+        """Layout 0 at rest: captions faded and flashes over, which the
+        program's diagnostics tell (no timer running, the same windows twice)."""
+        self.wait_at_rest()
         boxes = self.t.inspector.msgboxes(pid=self.app.winpid)
         if boxes:
             self.tally.errors.append(f"message box at {time.monotonic() - self.start:.0f} s: {boxes}")
@@ -255,6 +257,23 @@ class Soak:
         say(f"checkpoint: windows {s.windows}, gdi {s.gdi}, timers {s.timers}, forms {s.forms}, "
             f"VmRSS {s.rss_kib / 1024:.1f} MiB")
         return s
+
+    def wait_at_rest(self) -> None:
+        deadline = time.monotonic() + SETTLE_TIMEOUT_SECONDS
+        last = None
+        while True:
+            pid = self.app.winpid
+            diag = self.served.ask(f"diag {pid}")
+            windows = self.served.ask(f"count --pid {pid}")["count"]
+            state = (diag.get("timers"), windows)
+            if diag.get("timers") == 0 and state == last:
+                return
+            if time.monotonic() >= deadline:
+                self.tally.errors.append(f"not at rest after {SETTLE_TIMEOUT_SECONDS:g} s: {diag}, {windows} windows")
+                raise RuntimeError(f"the program did not come to rest (timers still running?): {diag}, "
+                                   f"{windows} windows")
+            last = state
+            time.sleep(0.25)
 
     def run(self) -> None:
         t = self.t
