@@ -169,20 +169,22 @@ class Display:
     """A private Xvfb on a display number the X server picks itself
     (-displayfd), or the display given in $E2E_DISPLAY (reused, never stopped)."""
 
-    def __init__(self) -> None:
+    def __init__(self, size: tuple[int, int] = (SCREEN_W, SCREEN_H), log_name: str = "xvfb.log") -> None:
         self.name = ""
+        self.size = size
         self.proc: subprocess.Popen | None = None
-        self.log_path = OUT / "xvfb.log"
+        self.log_path = OUT / log_name
 
-    def start(self) -> None:
-        given = os.environ.get("E2E_DISPLAY")
+    def start(self, private: bool = False) -> None:
+        """`private`: always a new Xvfb, whatever $E2E_DISPLAY says."""
+        given = None if private else os.environ.get("E2E_DISPLAY")
         if given:
             self.name = given
             if not self._reachable():
                 raise RuntimeError(f"E2E_DISPLAY={given} is not reachable")
         else:
             OUT.mkdir(parents=True, exist_ok=True)
-            self.proc, self.name = start_xvfb(f"{SCREEN_W}x{SCREEN_H}x24", self.log_path)
+            self.proc, self.name = start_xvfb(f"{self.size[0]}x{self.size[1]}x24", self.log_path)
         # A key left held by a failed scenario must not flood the session.
         _run(["xset", "-display", self.name, "r", "rate", "5000"], check=False)
 
