@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,8 @@ struct MissedRelease {
     std::function<void(HeldInputTest&)> shownHeld;
     std::function<void(HeldInputTest&)> released;
 };
+
+void PrintTo(const MissedRelease& c, std::ostream* os) { *os << c.name; }
 
 class MissedReleaseTest : public HeldInputTest, public ::testing::WithParamInterface<MissedRelease> {};
 
@@ -228,6 +231,8 @@ struct Trigger {
     std::function<void(HeldInputTest&)> raise;
     bool reconciles;
 };
+
+void PrintTo(const Trigger& c, std::ostream* os) { *os << c.name; }
 
 class TriggerTest : public HeldInputTest, public ::testing::WithParamInterface<Trigger> {};
 
