@@ -168,7 +168,8 @@ bool HeldInput::AnythingShownHeld() const {
 }
 
 void HeldInput::UpdateSafetyNet() {
-    if (!AnythingShownHeld()) armed_ = false;
+    // Nothing to weigh on the input path unless a reconcile armed it.
+    if (armed_ && !AnythingShownHeld()) armed_ = false;
     safetyNet_.SetEnabled(armed_ && inputOn_ && !away_);
 }
 
