@@ -120,7 +120,6 @@ void HeldInput::OnSystemEvent(const ui::SystemEvent& event) {
 
 void HeldInput::Reconcile() {
     if (inputOn_ && !away_) {
-        armed_ = true;
         // Keys and buttons, each released through the overlay's own handler.
         for (std::size_t side = 0; side < keys_.size(); ++side) {
             const bool isLeft = side == Side(true);
@@ -168,9 +167,7 @@ bool HeldInput::AnythingShownHeld() const {
 }
 
 void HeldInput::UpdateSafetyNet() {
-    // Nothing to weigh on the input path unless a reconcile armed it.
-    if (armed_ && !AnythingShownHeld()) armed_ = false;
-    safetyNet_.SetEnabled(armed_ && inputOn_ && !away_);
+    safetyNet_.SetEnabled(inputOn_ && !away_ && AnythingShownHeld());
 }
 
 }  // namespace picture

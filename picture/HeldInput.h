@@ -11,13 +11,12 @@
 //
 // A reconcile runs when input is switched back on, when the input desktop
 // comes back, when the session is unlocked, when the system resumes and when
-// the foreground window changes. After it, while anything is still shown
-// held, it repeats every 250 ms (the safety net): a key held into a window
-// whose input the program cannot see (an elevated one) is released there
-// unseen, and no further event tells. The safety net stops as soon as nothing
-// is shown held, so no timer runs at rest, and a key held with no such event
-// in between costs nothing. Nothing is reconciled while input is off or goes
-// to another desktop: the system then reports every key as up.
+// the foreground window changes; and, as a safety net, every 250 ms while
+// anything is shown held (a release can go missing with no event that tells:
+// a key held into an elevated window and let go there, or one swallowed by
+// another program's hook). The safety net stops as soon as nothing is shown
+// held, so no timer runs at rest. Nothing is reconciled while input is off or
+// goes to another desktop: the system then reports every key as up.
 #pragma once
 
 #include <array>
@@ -84,8 +83,6 @@ private:
     std::array<std::bitset<256>, 2> keys_;
     // Buttons that went down and have not come up, one bit per TMyMouseButton.
     std::uint8_t buttons_ = 0;
-    // A reconcile ran and something has been shown held ever since.
-    bool armed_ = false;
     bool inputOn_ = true;
     // Input goes to another desktop (secure desktop, locked session).
     bool away_ = false;

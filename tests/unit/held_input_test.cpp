@@ -260,7 +260,10 @@ const Trigger kTriggers[] = {
     {"DesktopAway",
      [](HeldInputTest&) { HeldInputTest::Raise({.Kind = Kind::DesktopSwitched, .AwayFromDesktop = true}); }, false},
     {"SessionLocked", [](HeldInputTest&) { HeldInputTest::Raise({.Kind = Kind::SessionLocked}); }, false},
-    {"NoneButTime", [](HeldInputTest&) { ui::headless::Advance(5000); }, false},
+    {"SafetyNetTickOnly",
+     [](HeldInputTest&) { ui::headless::Advance(picture::HeldInput::kSafetyNetMs); }, true},
+    {"LessThanASafetyNetPeriod",
+     [](HeldInputTest&) { ui::headless::Advance(picture::HeldInput::kSafetyNetMs - 1); }, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Events, TriggerTest, ::testing::ValuesIn(kTriggers),
@@ -302,18 +305,15 @@ TEST_F(HeldInputTest, NothingIsReconciledWhileAwayOrWhileInputIsOff) {
 
 // ---------------------------------------------------------------- safety net
 
-TEST_F(HeldInputTest, SafetyNetRunsAfterATriggerOnlyWhileSomethingIsShownHeld) {
+TEST_F(HeldInputTest, SafetyNetRunsOnlyWhileSomethingIsShownHeld) {
     Open(0);
     EXPECT_EQ(ui::headless::RunningTimers(), 0) << "at rest";
     Down(kA);
     Down(kB);
-    ui::headless::Advance(1000);
-    EXPECT_EQ(ui::headless::RunningTimers(), 0) << "keys held with no trigger cost nothing";
-
-    // A and B are held into a window whose input the program cannot see.
-    ForegroundChanges();
     EXPECT_TRUE(Frm().Held().SafetyNetRunning());
     EXPECT_EQ(ui::headless::RunningTimers(), 1);
+
+    // A is let go where the program cannot see it, and no event tells.
     LetGo({kA});
     ui::headless::Advance(picture::HeldInput::kSafetyNetMs - 1);
     EXPECT_TRUE(Lit(FullKeyRects[kA]));
@@ -327,7 +327,7 @@ TEST_F(HeldInputTest, SafetyNetRunsAfterATriggerOnlyWhileSomethingIsShownHeld) {
     Up(kB);
     EXPECT_EQ(ui::headless::RunningTimers(), 0) << "nothing held: the safety net stops at once";
     Down(kC);
-    EXPECT_FALSE(Frm().Held().SafetyNetRunning()) << "a new press after it stopped";
+    EXPECT_TRUE(Frm().Held().SafetyNetRunning()) << "a new press starts it again";
     Up(kC);
     ForegroundChanges();
     EXPECT_EQ(ui::headless::RunningTimers(), 0) << "a trigger with nothing held";
