@@ -36,6 +36,17 @@ constexpr Rect ScaleFromDpi(const Rect& r, int dpi) {
             ScaleFromDpi(r.Bottom, dpi)};
 }
 
+// A window's place and size, each scaled on its own: the size of a window
+// never depends on where it sits.
+constexpr Rect ScaleBoundsToDpi(const Rect& r, int dpi) {
+    const int left = ScaleToDpi(r.Left, dpi), top = ScaleToDpi(r.Top, dpi);
+    return {left, top, left + ScaleToDpi(r.Width(), dpi), top + ScaleToDpi(r.Height(), dpi)};
+}
+constexpr Rect ScaleBoundsFromDpi(const Rect& r, int dpi) {
+    const int left = ScaleFromDpi(r.Left, dpi), top = ScaleFromDpi(r.Top, dpi);
+    return {left, top, left + ScaleFromDpi(r.Width(), dpi), top + ScaleFromDpi(r.Height(), dpi)};
+}
+
 // A font's character height (negative: pixels, as Windows takes it) at `dpi`.
 constexpr int FontHeightAtDpi(int height, int dpi) { return ScaleToDpi(height, dpi); }
 

@@ -101,11 +101,12 @@ def on_screen(picture: Image, beneath: Image, left: int, top: int) -> list[bytes
 class Overlay:
     """The overlay's picture on screen against the lit and idle pictures."""
 
-    def __init__(self, t: Scenario, layout: int, rect: dict, beneath: Image, known: list[Rect]) -> None:
+    def __init__(self, t: Scenario, layout: int, rect: dict, beneath: Image, known: list[Rect],
+                 folder: Path = ASSETS) -> None:
         self.t = t
         self.known = known  # every rectangle of the layout's tables, to name where a difference is
         self.left, self.top = rect["left"], rect["top"]
-        idle, lit = (load_bmp(ASSETS / f"{name}.bmp") for name in PICTURES[layout])
+        idle, lit = (load_bmp(folder / f"{name}.bmp") for name in PICTURES[layout])
         self.width, self.height = idle.width, idle.height
         t.equal((rect["right"] - self.left, rect["bottom"] - self.top), (self.width, self.height),
                 f"overlay size in layout {layout}")

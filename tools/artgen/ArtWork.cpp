@@ -228,14 +228,19 @@ std::vector<std::uint8_t> DrawIconFile() {
     return out;
 }
 
-std::vector<ArtFile> AllArtFiles() {
+std::vector<ArtFile> ScenePictures(int dpi) {
     std::vector<ArtFile> files;
     const std::pair<Scene, const char*> scenes[] = {{Scene::Full, "imgFull"}, {Scene::Moba, "imgMOBA"},
                                                     {Scene::Shooter, "imgShot"}};
     for (const auto& [scene, name] : scenes) {
-        files.push_back({std::string(name) + ".bmp", DrawScene(scene, false).ToBmp()});
-        files.push_back({std::string(name) + "Active.bmp", DrawScene(scene, true).ToBmp()});
+        files.push_back({std::string(name) + ".bmp", DrawScene(scene, false, dpi).ToBmp()});
+        files.push_back({std::string(name) + "Active.bmp", DrawScene(scene, true, dpi).ToBmp()});
     }
+    return files;
+}
+
+std::vector<ArtFile> AllArtFiles() {
+    std::vector<ArtFile> files = ScenePictures(96);
     files.push_back({"taplumo.ico", DrawIconFile()});
     return files;
 }

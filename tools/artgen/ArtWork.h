@@ -24,5 +24,8 @@ struct ArtFile {
     std::vector<std::uint8_t> Bytes;
 };
 std::vector<ArtFile> AllArtFiles();
+// The six layout pictures as the program draws them for a display of `dpi`
+// (the end-to-end tests compare the screen with them).
+std::vector<ArtFile> ScenePictures(int dpi);
 
 }  // namespace artgen
