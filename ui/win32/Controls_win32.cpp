@@ -247,6 +247,9 @@ protected:
             case WM_NCHITTEST:  // labels let the mouse through to their parent
                 result = HTTRANSPARENT;
                 return true;
+            case WM_GETFONT:  // the font the text is drawn with, as system controls answer
+                result = reinterpret_cast<LRESULT>(font_.Get());
+                return true;
             default:
                 return false;
         }
