@@ -11,7 +11,7 @@ from __future__ import annotations
 
 import subprocess
 
-from harness import ROOT, Failed, Scenario
+from harness import ROOT, Failed, Scenario, find_child
 from test_pictures import CAPS_KEY, CAPS_LED, KEYS, Overlay, Rect
 from test_settings import NARROW, SETTINGS, Session, read_config, size
 
@@ -120,3 +120,64 @@ def test_overlay_and_settings_at_150_percent(t: Scenario) -> None:
 
 def test_overlay_and_settings_at_200_percent(t: Scenario) -> None:
     check_scale(t, 192, (2560, 1600))
+
+
+def ink_rows(img, r: tuple[int, int, int, int], ink: tuple[int, int, int]) -> int:
+    """How many rows of the rectangle hold a pixel of the colour `ink`."""
+    left, top, right, bottom = r
+    return sum(1 for y in range(top, bottom) if any(img.pixel(x, y) == ink for x in range(left, right)))
+
+
+def text_layouts_at(t: Scenario, dpi: int) -> tuple[int, int]:
+    """Starts layouts 3 and 4 at `dpi` and checks their sizes and places;
+    returns the ink height of the strip's and a caption's text."""
+    t.set_dpi(dpi)
+    pad = t.notepad()
+    pad.place(1200, 40, 600, 400)
+    pad.focus()
+    inks = []
+    for layout, config, panel in ((3, {"BGWidth": 400, "BGHeight": 40}, (400, 40)),
+                                  (4, {"BGWidth2": 200, "BGHeight2": 40}, (200, 40))):
+        folder = t.app_dir(f"layout{layout}-{dpi}",
+                           config={"Layout": layout, "MainFormLeft": 100, "MainFormTop": 300, **config})
+        app = t.start(folder, name=f"layout{layout}-{dpi}")
+        ov = app.wait_form("FrmMain", what=f"the overlay in layout {layout}")
+        t.inspector.text(ov["hwnd"])
+        ov = app.form("FrmMain")
+        want = (scaled(100, dpi), scaled(300, dpi), scaled(100, dpi) + scaled(panel[0], dpi),
+                scaled(300, dpi) + scaled(panel[1], dpi))
+        r = ov["rect"]
+        t.equal((r["left"], r["top"], r["right"], r["bottom"]), want, f"overlay in layout {layout} at {dpi} DPI")
+        pad.focus()
+        t.x.keydown("w")
+        try:
+            if layout == 3:
+                where = want
+                t.wait_for(lambda: t.inspector.text(find_child(app.form("FrmMain", children=True), lambda c: c[
+                    "class"] == "TaplumoLabel" and c["visible"])["hwnd"]) == " W", 10, what="the strip shows W")
+            else:
+                cap = t.wait_for(lambda: next((w for w in app.windows(children=True)
+                                               if w["class"] == "TaplumoForm" and w["text"] == "FrmText"), None),
+                                 10, what="a caption for W")
+                c = cap["rect"]
+                where = (c["left"], c["top"], c["right"], c["bottom"])
+                height = want[3] - want[1]
+                t.equal(where, (want[0], want[1] - height, want[2], want[1]),
+                        f"caption against the overlay's top edge at {dpi} DPI")
+            shot = t.wait_for(lambda: (lambda s: s if ink_rows(s, where, (255, 255, 255)) else None)(t.screenshot()),
+                              10, what=f"the text of layout {layout} on screen")
+            inks.append(ink_rows(shot, where, (255, 255, 255)))
+        finally:
+            t.x.keyup("w")
+        app.kill()
+    return inks[0], inks[1]
+
+
+def test_strip_and_captions_scale_their_size_place_and_font(t: Scenario) -> None:
+    t.use_screen(1920, 1080)
+    strip96, caption96 = text_layouts_at(t, 96)
+    strip144, caption144 = text_layouts_at(t, 144)
+    t.note(f"text ink height: strip {strip96} -> {strip144}, caption {caption96} -> {caption144}")
+    for what, before, after in (("strip", strip96, strip144), ("caption", caption96, caption144)):
+        t.check(before > 5 and 1.3 <= after / before <= 1.7,
+                f"{what} text 1.5 times as tall at 144 DPI: {before} -> {after} rows")
