@@ -11,7 +11,7 @@ from __future__ import annotations
 
 import subprocess
 
-from harness import ROOT, Failed, Scenario, find_child
+from harness import CLASSIC, ROOT, Failed, Scenario, find_child
 from test_pictures import CAPS_KEY, CAPS_LED, KEYS, Overlay, Rect
 from test_settings import NARROW, SETTINGS, Session, read_config, size
 
@@ -181,3 +181,21 @@ def test_strip_and_captions_scale_their_size_place_and_font(t: Scenario) -> None
     for what, before, after in (("strip", strip96, strip144), ("caption", caption96, caption144)):
         t.check(before > 5 and 1.3 <= after / before <= 1.7,
                 f"{what} text 1.5 times as tall at 144 DPI: {before} -> {after} rows")
+
+
+def test_classic_build_stays_at_96_dpi_sizes_at_150_percent(t: Scenario) -> None:
+    """taplumo-classic declares no DPI awareness: at 150 % Wine shows it at
+    its 96-DPI pixel sizes (Windows would stretch it as a bitmap)."""
+    t.use_screen(1920, 1080)
+    t.set_dpi(144)
+    beneath = t.screenshot()
+    folder = t.app_dir("classic", exe=CLASSIC, config={"Layout": 0, "MainFormLeft": LEFT, "MainFormTop": TOP})
+    app = t.start(folder, exe=CLASSIC, env=t.system_language(folder, "中文(简体，中国)"))
+    ov = app.wait_form("FrmMain", what="the classic overlay")
+    t.inspector.text(ov["hwnd"])
+    ov = app.form("FrmMain")
+    r = ov["rect"]
+    t.equal((r["left"], r["top"], r["right"] - r["left"], r["bottom"] - r["top"]), (LEFT, TOP) + FULL,
+            "classic overlay place and size in pixels")
+    view = Overlay(t, 0, r, beneath, [])
+    view.expect(frozenset(), "the classic overlay shows the 96-DPI picture of assets/")

@@ -20,16 +20,30 @@ using AdjustWindowRectExForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UIN
 
 int Checked(UINT dpi) { return dpi == 0 ? kBaseDpi : static_cast<int>(dpi); }
 
+// Whether the program draws for the display's scale. taplumo declares itself
+// per-monitor aware in its manifest; taplumo-classic declares nothing and is
+// drawn at 96 DPI: Windows stretches it. Wine answers every program as aware
+// (IsProcessDPIAware is TRUE without a manifest) and stretches nothing, so the
+// classic build does not ask.
+bool Aware() {
+#if TAPLUMO_CLASSIC
+    return false;
+#else
+    static const bool aware = ::IsProcessDPIAware() != FALSE;
+    return aware;
+#endif
+}
+
 }  // namespace
 
 int DpiOfWindow(HWND hwnd) {
     static const auto fn = User32Function<GetDpiForWindowFn>("GetDpiForWindow");
-    return fn && hwnd ? Checked(fn(hwnd)) : kBaseDpi;
+    return fn && hwnd && Aware() ? Checked(fn(hwnd)) : kBaseDpi;
 }
 
 int SystemDpi() {
     static const auto fn = User32Function<GetDpiForSystemFn>("GetDpiForSystem");
-    return fn ? Checked(fn()) : kBaseDpi;
+    return fn && Aware() ? Checked(fn()) : kBaseDpi;
 }
 
 bool AdjustWindowRectForDpi(RECT& r, DWORD style, DWORD exStyle, int dpi) {
