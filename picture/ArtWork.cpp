@@ -517,13 +517,8 @@ ui::Bitmap DrawScene(Scene scene, bool lit, int dpi) {
 }
 
 ui::Bitmap ScalableScene(Scene scene, bool lit) {
-    // Drawn once per run; the copies share the pictures made for other scales.
-    static std::array<ui::Bitmap, 6> made;
-    ui::Bitmap& bmp = made[static_cast<std::size_t>(scene) * 2 + (lit ? 1 : 0)];
-    if (bmp.IsEmpty()) {
-        bmp = DrawScene(scene, lit);
-        bmp.SetRedraw([scene, lit](int dpi) { return DrawScene(scene, lit, dpi); });
-    }
+    ui::Bitmap bmp = DrawScene(scene, lit);
+    bmp.SetRedraw([scene, lit](int dpi) { return DrawScene(scene, lit, dpi); });
     return bmp;
 }
 
