@@ -199,37 +199,40 @@ TEST_P(ScenesAtDpi, LitDiffersFromIdleOnlyInsideTheScaledRectangles) {
     EXPECT_GT(differing, 0);
 }
 
-TEST_P(ScenesAtDpi, WholeScalesAreBlocksOfThe96DpiPicture) {
-    if (!ui::IsWholeScale(GetParam().Dpi)) GTEST_SKIP() << "fractional scale";
-    EXPECT_TRUE(idle_ == DrawScene(GetParam().Which, false).ScaleNearest(GetParam().Dpi));
-    EXPECT_TRUE(lit_ == DrawScene(GetParam().Which, true).ScaleNearest(GetParam().Dpi));
+TEST(ScenesAtWholeScales, AreBlocksOfThe96DpiPicture) {
+    for (Scene s : {Scene::Full, Scene::Moba, Scene::Shooter})
+        for (int dpi : {192, 288})
+            for (bool lit : {false, true})
+                EXPECT_TRUE(DrawScene(s, lit, dpi) == DrawScene(s, lit).ScaleNearest(dpi)) << dpi << (lit ? " lit" : "");
 }
 
-TEST_P(ScenesAtDpi, FractionalScalesDrawEveryKeyWithAnEvenOutlineAndItsLabelOnTheFace) {
-    const int dpi = GetParam().Dpi;
-    if (ui::IsWholeScale(dpi)) GTEST_SKIP() << "whole scale";
-    const auto& pal = picture::art::PaletteOf(GetParam().Which);
-    const int outline = ScaleToDpi(2, dpi);
-    for (const KeyArt& key : picture::art::KeysOf(GetParam().Which)) {
-        const Rect b = ScaleToDpi(key.Box, dpi);
-        const int corner = key.Indicator ? 0 : 1;
-        // The outline ring is whole: no label pixel sits on it.
-        for (int y = b.Top; y < b.Bottom; ++y)
-            for (int x = b.Left; x < b.Right; ++x) {
-                const bool ring = x < b.Left + outline || x >= b.Right - outline || y < b.Top + outline ||
-                                  y >= b.Bottom - outline;
-                const bool cut = (x < b.Left + corner || x >= b.Right - corner) &&
-                                 (y < b.Top + corner || y >= b.Bottom - corner);
-                if (ring && !cut) {
-                    ASSERT_EQ(idle_.Pixel(x, y), pal.Outline) << key.Label << " at " << x << "," << y;
-                }
+TEST(ScenesAtFractionalScales, DrawEveryKeyWithAnEvenOutlineAndItsLabelOnTheFace) {
+    for (Scene scene : {Scene::Full, Scene::Moba, Scene::Shooter})
+        for (int dpi : {120, 144, 168}) {
+            const Bitmap idle = DrawScene(scene, false, dpi);
+            const auto& pal = picture::art::PaletteOf(scene);
+            const int outline = ScaleToDpi(2, dpi);
+            for (const KeyArt& key : picture::art::KeysOf(scene)) {
+                const Rect b = ScaleToDpi(key.Box, dpi);
+                const int corner = key.Indicator ? 0 : 1;
+                // The outline ring is whole: no label pixel sits on it.
+                for (int y = b.Top; y < b.Bottom; ++y)
+                    for (int x = b.Left; x < b.Right; ++x) {
+                        const bool ring = x < b.Left + outline || x >= b.Right - outline || y < b.Top + outline ||
+                                          y >= b.Bottom - outline;
+                        const bool cut = (x < b.Left + corner || x >= b.Right - corner) &&
+                                         (y < b.Top + corner || y >= b.Bottom - corner);
+                        if (ring && !cut) {
+                            ASSERT_EQ(idle.Pixel(x, y), pal.Outline) << key.Label << " at " << x << "," << y << ", " << dpi;
+                        }
+                    }
+                if (key.Label.empty() || key.Indicator) continue;
+                int ink = 0;
+                for (int y = b.Top + outline; y < b.Bottom - outline; ++y)
+                    for (int x = b.Left + outline; x < b.Right - outline; ++x) ink += idle.Pixel(x, y) == pal.Label;
+                EXPECT_GT(ink, 0) << "label of " << key.Label << " at " << dpi;
             }
-        if (key.Label.empty() || key.Indicator) continue;
-        int ink = 0;
-        for (int y = b.Top + outline; y < b.Bottom - outline; ++y)
-            for (int x = b.Left + outline; x < b.Right - outline; ++x) ink += idle_.Pixel(x, y) == pal.Label;
-        EXPECT_GT(ink, 0) << "label of " << key.Label;
-    }
+        }
 }
 
 TEST(ScenesAtDpi96, AreThePicturesOfAssets) {
