@@ -11,9 +11,9 @@ from __future__ import annotations
 
 import subprocess
 
-from harness import CLASSIC, ROOT, Failed, Scenario, find_child
+from harness import CLASSIC, IDOK, ROOT, Failed, Scenario, find_child
 from test_pictures import CAPS_KEY, CAPS_LED, KEYS, Overlay, Rect
-from test_settings import NARROW, SETTINGS, Session, read_config, size
+from test_settings import NARROW, SETTINGS, Session, choose_font, dialogs, open_dialog, read_config, size
 
 ARTGEN = ROOT / "build" / "headless" / "artgen"
 # Where the user leaves the overlay, in 96-DPI units (the unit of config.ini).
@@ -199,3 +199,24 @@ def test_classic_build_stays_at_96_dpi_sizes_at_150_percent(t: Scenario) -> None
             "classic overlay place and size in pixels")
     view = Overlay(t, 0, r, beneath, [])
     view.expect(frozenset(), "the classic overlay shows the 96-DPI picture of assets/")
+
+
+def test_font_dialog_speaks_the_same_points_at_150_percent(t: Scenario) -> None:
+    """The font dialog measures points at the system's DPI: the points chosen
+    there are the points stored (Wine's dialog preselects no size for the
+    strip's font, at 96 DPI neither, so the size it opens at is not checked)."""
+    t.use_screen(1920, 1080)
+    t.set_dpi(144)
+    folder = t.app_dir()
+    app = t.start(folder)
+    s = Session(t, app)
+    s.wait_settings()
+    cfg = s.pick_layout(3)
+    dialog = open_dialog(t, app, cfg.strip_font)
+    choose_font(t, app, dialog, style="Regular", points="12", color="White")
+    t.inspector.press(dialogs(app)[0]["hwnd"], IDOK)
+    t.wait_for(lambda: not dialogs(app), 15, what="the font dialog to close")
+    t.inspector.click(s.settings().close_button["hwnd"], post=True)
+    s.wait_closed()
+    lines = read_config(folder)
+    t.check(isinstance(lines, list) and "TextFontSize=12" in lines, f"config.ini keeps the points: {lines}")

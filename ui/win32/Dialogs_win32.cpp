@@ -43,9 +43,11 @@ void ShellOpen(const std::wstring& address) {
 }
 
 bool ExecuteFontDialog(Form* owner, Font& font) {
-    // The dialog measures points at the system's DPI.
+    // The dialog measures points at the system's DPI: it starts at the same
+    // points as at 96 DPI, and its answer comes back in 96-DPI pixels.
     const int dpi = win32::SystemDpi();
     LOGFONTW lf = win32::LogFontFrom(font, dpi);
+    if (font.Height < 0 && dpi != kBaseDpi) lf.lfHeight = -MulDivRound(font.Size(), dpi, 72);
     CHOOSEFONTW cf{};
     cf.lStructSize = sizeof(cf);
     cf.hwndOwner = DialogOwner(owner);
