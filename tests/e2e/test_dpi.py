@@ -12,7 +12,7 @@ from __future__ import annotations
 import subprocess
 
 from harness import CLASSIC, IDOK, ROOT, Failed, Scenario, find_child
-from test_pictures import CAPS_KEY, CAPS_LED, KEYS, Overlay, Rect
+from test_pictures import CAPS_KEY, CAPS_LED, KEYS, Overlay, Rect, check_layout
 from test_settings import NARROW, SETTINGS, Session, choose_font, dialogs, open_dialog, read_config, size
 
 ARTGEN = ROOT / "build" / "headless" / "artgen"
@@ -220,3 +220,13 @@ def test_font_dialog_speaks_the_same_points_at_150_percent(t: Scenario) -> None:
     s.wait_closed()
     lines = read_config(folder)
     t.check(isinstance(lines, list) and "TextFontSize=12" in lines, f"config.ini keeps the points: {lines}")
+
+
+def test_every_key_button_wheel_and_lock_lights_its_scaled_rectangle_at_150_percent(t: Scenario) -> None:
+    t.use_screen(1920, 1080)
+    t.set_dpi(144)
+    art = pictures_at(t, 144)
+    for layout in (0, 1, 2):
+        if layout:
+            t.restart_wine()
+        check_layout(t, layout, 144, art)
