@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "common/FakeOverlayHost.h"
+#include "picture/ArtWork.h"
+#include "picture/KeyGeometry.h"
 #include "settings/UnitConfig.h"
 #include "ui/Application.h"
 #include "ui/Controls.h"
@@ -130,6 +132,53 @@ TEST(SettingsWindowAtScale, FontsScaleAndTextsThatFitAt96StillFit) {
             ui::Application::Instance().ResetForTests();
         }
     fs::remove_all(dir);
+}
+
+// What a window shows, read back through its DC.
+ui::Bitmap Shown(HWND h, int width, int height) {
+    ui::Bitmap out(width, height);
+    ui::win32::WindowDc dc(h);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) out.SetPixel(x, y, static_cast<ui::Color>(::GetPixel(dc.Get(), x, y)));
+    return out;
+}
+
+// The overlay's picture after a change of scale: the picture drawn for the
+// new scale, a key held through the change still lit, and lit and unlit
+// again at the new scale exactly within its scaled rectangle.
+TEST(PictureAtScale, IsDrawnAgainForTheNewScaleWithWhatIsLit) {
+    using picture::art::Scene;
+    // The shooter cluster: at 200 % still within the test screen.
+    ui::Form form(ui::FormStyle::Borderless);
+    form.SetBounds(0, 0, 231, 155);
+    ui::Picture picture(form);
+    picture.SetBounds(0, 0, 231, 155);
+    const ui::Bitmap idle = picture::art::ScalableScene(Scene::Shooter, false);
+    const ui::Bitmap lit = picture::art::ScalableScene(Scene::Shooter, true);
+    picture.SetPicture(idle);
+    const ui::Rect a = picture::ShooterKeys[0].Rect;
+    picture.CopyRect(a, lit);  // a key held
+    form.Show();
+    HWND h = ui::win32::WindowOf(picture);
+    for (int dpi : {144, 192}) {
+        Rescale(ui::win32::WindowOf(form), dpi);
+        ::UpdateWindow(h);
+        const int w = ui::ScaleToDpi(231, dpi), ht = ui::ScaleToDpi(155, dpi);
+        ui::Bitmap want = picture::art::DrawScene(Scene::Shooter, false, dpi);
+        // The key held through the change shows lit: each of its pixels that
+        // differs from the idle picture taken as a block.
+        for (int y = a.Top; y < a.Bottom; ++y)
+            for (int x = a.Left; x < a.Right; ++x)
+                if (lit.Pixel(x, y) != idle.Pixel(x, y))
+                    want.FillRect(ui::ScaleToDpi(ui::Rect{x, y, x + 1, y + 1}, dpi), lit.Pixel(x, y));
+        EXPECT_TRUE(Shown(h, w, ht) == want) << "picture after the change to " << dpi;
+        picture.CopyRect(a, idle);  // released
+        picture.CopyRect(a, lit);   // pressed again: drawn for the scale
+        ::UpdateWindow(h);
+        want.CopyRect(ui::ScaleToDpi(a, dpi), picture::art::DrawScene(Scene::Shooter, true, dpi));
+        EXPECT_TRUE(Shown(h, w, ht) == want) << "the key lit again at " << dpi;
+    }
+    ui::Application::Instance().ResetForTests();
 }
 
 }  // namespace

@@ -299,7 +299,10 @@ public:
 
     void Apply(Change what) override {
         ChildPeer::Apply(what);
-        if (what == Change::Picture) ScalePicture();
+        if (what == Change::Picture) {
+            base_.Assign(Canvas());
+            ShowPictureAsSet();
+        }
         if (what == Change::Picture || what == Change::Background) ::InvalidateRect(hwnd_, nullptr, FALSE);
     }
 
@@ -318,7 +321,7 @@ public:
     void Rescale() override {
         dpi_ = Dpi();
         ChildPeer::Rescale();
-        ScalePicture();
+        ShowPictureAsSet();
         // What was copied onto the canvas since the picture was set, pixel by pixel.
         const Bitmap& canvas = Canvas();
         if (dpi_ != kBaseDpi && base_.Width() == canvas.Width() && base_.Height() == canvas.Height())
@@ -351,8 +354,7 @@ private:
     const Bitmap& Shown() const { return dpi_ == kBaseDpi ? Canvas() : view_; }
 
     // The picture as set, at this scale.
-    void ScalePicture() {
-        base_.Assign(Canvas());
+    void ShowPictureAsSet() {
         if (dpi_ == kBaseDpi)
             view_ = Bitmap();
         else
