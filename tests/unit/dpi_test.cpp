@@ -203,7 +203,8 @@ TEST(ScenesAtWholeScales, AreBlocksOfThe96DpiPicture) {
     for (Scene s : {Scene::Full, Scene::Moba, Scene::Shooter})
         for (int dpi : {192, 288})
             for (bool lit : {false, true})
-                EXPECT_TRUE(DrawScene(s, lit, dpi) == DrawScene(s, lit).ScaleNearest(dpi)) << dpi << (lit ? " lit" : "");
+                EXPECT_TRUE(DrawScene(s, lit, dpi) == DrawScene(s, lit).ScaleNearest(dpi))
+                    << dpi << (lit ? " lit" : "");
 }
 
 TEST(ScenesAtFractionalScales, DrawEveryKeyWithAnEvenOutlineAndItsLabelOnTheFace) {
@@ -223,7 +224,8 @@ TEST(ScenesAtFractionalScales, DrawEveryKeyWithAnEvenOutlineAndItsLabelOnTheFace
                         const bool cut = (x < b.Left + corner || x >= b.Right - corner) &&
                                          (y < b.Top + corner || y >= b.Bottom - corner);
                         if (ring && !cut) {
-                            ASSERT_EQ(idle.Pixel(x, y), pal.Outline) << key.Label << " at " << x << "," << y << ", " << dpi;
+                            ASSERT_EQ(idle.Pixel(x, y), pal.Outline)
+                                << key.Label << " at " << x << "," << y << ", " << dpi;
                         }
                     }
                 if (key.Label.empty() || key.Indicator) continue;
