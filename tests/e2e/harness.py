@@ -831,6 +831,7 @@ class Scenario:
         self.failures: list[str] = []
         self.notes: list[str] = []
         self.screen_size = (0, 0)
+        self.own_display: Display | None = None
 
     def begin(self) -> None:
         """The scenario's own prefix; starts its wineserver and Wine's services
@@ -893,6 +894,26 @@ class Scenario:
 
     def notepad(self) -> Notepad:
         return Notepad(self)
+
+    def use_screen(self, width: int, height: int) -> None:
+        """Moves this scenario to an X screen of its own of that size (a second
+        Xvfb, ended with the scenario); every program of the scenario ends first."""
+        self.restart_wine()
+        display = Display((width, height), f"xvfb-{self.name}.log")
+        display.start(private=True)
+        self.own_display = display
+        _run(["xset", "-display", display.name, "r", "rate", "5000"], check=False)
+        self.env["DISPLAY"] = display.name
+        self.inspector = Inspector(self.bench.inspector_exe, self.env)
+        self.x = X(display.name)
+        self.screen_size = self.inspector.screen()
+
+    def set_dpi(self, dpi: int) -> None:
+        """The display scale Wine reports to DPI-aware programs (LogPixels; 96 is
+        100 %); every program of the scenario ends, so the next ones see it."""
+        _run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+              "/d", str(dpi), "/f"], env=self.env, timeout=_scaled(60))
+        self.restart_wine()
 
     def restart_wine(self) -> None:
         """Ends every program and the wineserver of this scenario (atoms too)."""
@@ -971,6 +992,8 @@ class Scenario:
         try:
             self.restart_wine()
         finally:
+            if self.own_display is not None:
+                self.own_display.stop()
             if not keep_dir:
                 shutil.rmtree(self.dir, ignore_errors=True)
             else:
