@@ -56,12 +56,14 @@ TFrmMain::TFrmMain()
                                     TimerWheelUp, TimerWheelDown, TimerKeyBetween2_9, TimerDeleteChar, ActiveImage,
                                     IdleImage},
               picture::LayoutPictures{{&imgFull, &imgMOBA, &imgShot}, {&imgFullActive, &imgMOBAActive, &imgShotActive}},
-              State, captions_, [this] { return ConfigPath(); }) {
+              State, captions_, [this] { return ConfigPath(); }),
+      privacy_(PrivacyParts{router_, State, TrayIcon1, HidePasswordsItem, PauseItem}, systemEvents_) {
     LoadDesign();
     FormCreate();
 }
 
 TFrmMain::~TFrmMain() {
+    systemEvents_.Stop();
     // The caption windows belong to the application; only the list goes here.
     captions_.Clear();
 }
@@ -99,7 +101,11 @@ void TFrmMain::LoadDesign() {
         label->SetTransparent(true);
     }
 
+#if TAPLUMO_CLASSIC
     for (ui::MenuItem* item : {&S1, &N3, &N1, &X1}) pm1.Add(*item);
+#else
+    for (ui::MenuItem* item : {&S1, &HidePasswordsItem, &PauseItem, &N3, &N1, &X1}) pm1.Add(*item);
+#endif
     S1.OnClick = [this] { S1Click(); };
     N1.OnClick = [this] { N1Click(); };
     X1.OnClick = [this] { X1Click(); };
@@ -135,6 +141,8 @@ void TFrmMain::FormCreate() {
     SetMainFormUI();
 #endif
     SetClickThrough(true);
+    privacy_.Start(ConfigPath(), IsCHSValue);
+    systemEvents_.Start();
 }
 
 bool TFrmMain::RefuseForeignSystem() {
@@ -220,6 +228,7 @@ void TFrmMain::SetMainFormUI() {
     N1.SetCaption(SelectLanguage(t::N1, IsCHSValue));
     X1.SetCaption(SelectLanguage(t::X1, IsCHSValue));
     S1.SetCaption(SelectLanguage(t::S1, IsCHSValue));
+    privacy_.ApplyLanguage(IsCHSValue);
 }
 
 void TFrmMain::SetInputActive(bool on) {
@@ -267,11 +276,11 @@ void TFrmMain::X1Click() { Close(); }
 // ------------------------------------------------------------ raw input
 
 void TFrmMain::RawKeyDown(TRIOKeyBoard*, std::uint16_t Key, bool IsLeft, std::uintptr_t) {
-    router_.RawKeyDown(Key, IsLeft);
+    privacy_.KeyDown(Key, IsLeft);
 }
 
 void TFrmMain::RawKeyUp(TRIOKeyBoard*, std::uint16_t Key, bool IsLeft, std::uintptr_t) {
-    router_.RawKeyUp(Key, IsLeft);
+    privacy_.KeyUp(Key, IsLeft);
 }
 
 void TFrmMain::RawMouseDown(TRIOKeyBoard*, TMyMouseButton Button, std::int32_t, std::int32_t, std::uintptr_t) {

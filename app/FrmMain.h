@@ -7,12 +7,14 @@
 #include <memory>
 #include <string>
 
+#include "app/InputPrivacy.h"
 #include "picture/LayoutRouter.h"
 #include "rawinput/MouseButton.h"
 #include "settings/ConfigHost.h"
 #include "text/MultiLineCaptions.h"
 #include "ui/Bitmap.h"
 #include "ui/Controls.h"
+#include "ui/SystemEvents.h"
 #include "ui/Timer.h"
 #include "ui/Tray.h"
 
@@ -38,6 +40,9 @@ public:
     ui::Panel pnlMinLayout2;
     ui::Label lblShowKeys2;
     ui::MenuItem S1;
+    // taplumo only: the automatic password guard and the user's pause, with check marks.
+    ui::MenuItem HidePasswordsItem;
+    ui::MenuItem PauseItem;
     ui::MenuItem N3;
     ui::MenuItem N1;
     ui::MenuItem X1;
@@ -88,6 +93,9 @@ public:
 
     text::TMultiLineCaptions& Captions() { return captions_; }
     picture::TOverlayRouter& Router() { return router_; }
+    // The one watcher of system events: started with the overlay, stopped when it goes.
+    ui::SystemEventWatcher& SystemEvents() { return systemEvents_; }
+    InputPrivacy& Privacy() { return privacy_; }
 
     // settings::ConfigHost
     ui::Form& Overlay() override { return *this; }
@@ -115,6 +123,8 @@ private:
 
     text::TMultiLineCaptions captions_;
     picture::TOverlayRouter router_;
+    ui::SystemEventWatcher systemEvents_;
+    InputPrivacy privacy_;
 };
 
 }  // namespace app

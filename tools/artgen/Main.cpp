@@ -10,6 +10,8 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "tools/artgen/ArtWork.h"
 
@@ -21,7 +23,9 @@ int main(int argc, char** argv) {
     try {
         const std::filesystem::path dir(argv[1]);
         std::filesystem::create_directories(dir);
-        for (const artgen::ArtFile& file : artgen::AllArtFiles()) {
+        std::vector<artgen::ArtFile> files = artgen::AllArtFiles();
+        for (artgen::ArtFile& file : artgen::TrayArtFiles()) files.push_back(std::move(file));
+        for (const artgen::ArtFile& file : files) {
             const std::filesystem::path path = dir / file.Name;
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
             out.write(reinterpret_cast<const char*>(file.Bytes.data()), static_cast<std::streamsize>(file.Bytes.size()));
