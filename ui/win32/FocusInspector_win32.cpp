@@ -126,7 +126,7 @@ std::optional<bool> AskMsaa(const FocusTarget& target) {
         if (auto inner = ProtectedState(acc.operator->(), focus.Get())) return inner;
     } else if (focus.Get().vt == VT_DISPATCH && focus.Get().pdispVal) {
         ComRef<IAccessible> inner;
-        if (SUCCEEDED(focus.Get().pdispVal->QueryInterface(IID_IAccessible, reinterpret_cast<void**>(inner.Out()))) &&
+        if (SUCCEEDED(focus.Get().pdispVal->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(inner.Out()))) &&
             inner) {
             ScopedVariant self;
             self.Out()->vt = VT_I4;
@@ -193,7 +193,8 @@ void WorkerLoop(std::shared_ptr<Worker> w) {
 class FocusInspectorPeerWin32 final : public FocusInspectorPeer {
 public:
     explicit FocusInspectorPeerWin32(FocusInspector& owner) : owner_(owner) {
-        if (RegisterClassOnce(kFocusAnswerClass, &Proc)) {
+        static const ATOM atom = RegisterClassOnce(kFocusAnswerClass, &Proc);
+        if (atom) {
             window_.Reset(::CreateWindowExW(0, kFocusAnswerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                             ::GetModuleHandleW(nullptr), nullptr));
         }

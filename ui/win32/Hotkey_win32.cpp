@@ -14,7 +14,8 @@ constexpr int kHotkeyId = 1;
 class HotkeyPeerWin32 final : public HotkeyPeer {
 public:
     HotkeyPeerWin32(GlobalHotkey& owner, const Hotkey& key) : owner_(owner) {
-        if (!RegisterClassOnce(kHotkeyClass, &Proc)) return;
+        static const ATOM atom = RegisterClassOnce(kHotkeyClass, &Proc);
+        if (!atom) return;
         window_.Reset(::CreateWindowExW(0, kHotkeyClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                         ::GetModuleHandleW(nullptr), nullptr));
         if (!window_) {
