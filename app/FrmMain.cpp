@@ -284,6 +284,7 @@ void TFrmMain::RawKeyUp(TRIOKeyBoard*, std::uint16_t Key, bool IsLeft, std::uint
 }
 
 void TFrmMain::RawMouseDown(TRIOKeyBoard*, TMyMouseButton Button, std::int32_t, std::int32_t, std::uintptr_t) {
+    privacy_.MouseDown();
     router_.RawMouseDown(Button);
 }
 

@@ -43,6 +43,7 @@ public:
 
     void KeyDown(std::uint16_t key, bool isLeft) { guard_.KeyDown(key, isLeft); }
     void KeyUp(std::uint16_t key, bool isLeft) { guard_.KeyUp(key, isLeft); }
+    void MouseDown() { guard_.MouseDown(); }
 
     void TogglePasswordGuard();
     void TogglePause();

@@ -3,7 +3,7 @@
 namespace guard {
 
 InputGuard::InputGuard(ui::FocusInspector& inspector, KeyReceiver& receiver, Flags flags)
-    : inspector_(inspector), receiver_(receiver), flags_(flags), holdTimer_(kHoldMs) {
+    : inspector_(inspector), receiver_(receiver), flags_(flags), holdTimer_(kHoldMs), settleTimer_(kSettleMs) {
     inspector_.OnAnswer = [this](std::uint64_t ticket, const ui::AccessibilityAnswer& answer) {
         OnAnswer(ticket, answer);
     };
@@ -11,6 +11,12 @@ InputGuard::InputGuard(ui::FocusInspector& inspector, KeyReceiver& receiver, Fla
     holdTimer_.OnTimer = [this] {
         StopHolding();
         ReleaseHeld();
+    };
+    // The focus had its time to follow the click.
+    settleTimer_.OnTimer = [this] {
+        settleTimer_.SetEnabled(false);
+        CheckFocus();
+        if (!Holding()) ReleaseHeld();
     };
     Apply();
 }
@@ -53,10 +59,23 @@ void InputGuard::OnSystemEvent(const ui::SystemEvent& event) {
     }
 }
 
+void InputGuard::MouseDown() {
+    if (situation_.GuardOn) clickPending_ = true;
+}
+
+bool InputGuard::CheckFocus() {
+    if (!situation_.GuardOn) return false;
+    const std::uintptr_t focused = inspector_.FocusedWindow();
+    if (focused == judgedWindow_) return false;
+    Judge({focused, ui::kClientObject, ui::kSelfChild});
+    return true;
+}
+
 void InputGuard::KeyDown(std::uint16_t key, bool isLeft) {
-    if (situation_.GuardOn) {
-        const std::uintptr_t focused = inspector_.FocusedWindow();
-        if (focused != judgedWindow_) Judge({focused, ui::kClientObject, ui::kSelfChild});
+    const bool moved = CheckFocus();
+    if (clickPending_) {
+        clickPending_ = false;
+        if (!moved && situation_.GuardOn && !Holding()) settleTimer_.SetEnabled(true);
     }
     if (Holding()) {
         Hold({key, isLeft, true});
@@ -133,6 +152,9 @@ void InputGuard::ReleaseHeld() {
     }
 }
 
-void InputGuard::StopHolding() { holdTimer_.SetEnabled(false); }
+void InputGuard::StopHolding() {
+    holdTimer_.SetEnabled(false);
+    settleTimer_.SetEnabled(false);
+}
 
 }  // namespace guard

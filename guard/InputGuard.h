@@ -5,7 +5,11 @@
 // key-down that comes while the focused field's kind is not known yet is held
 // back, in order with the key events after it, until the answer comes (then
 // shown or not, as the answer says) or kHoldMs have passed (then treated as
-// in a password field: downs dropped, ups passed on). The key path reads
+// in a password field: downs dropped, ups passed on). Right after a mouse
+// button goes down the focus may be about to move (the click is still on its
+// way to the program under the pointer): unless the focus is seen to have
+// moved already, the first key-down after it waits kSettleMs for the focus
+// to settle, and is judged then. The key path reads
 // flags and, only after the focus moved, asks once: no allocation and no call
 // into another program per key.
 #pragma once
@@ -41,6 +45,7 @@ struct Flags {
 class InputGuard {
 public:
     static constexpr unsigned kHoldMs = 300;
+    static constexpr unsigned kSettleMs = 150;
     static constexpr std::size_t kHoldCapacity = 64;
 
     InputGuard(ui::FocusInspector& inspector, KeyReceiver& receiver, Flags flags);
@@ -57,7 +62,8 @@ public:
     // Focus, foreground and desktop events of the system.
     void OnSystemEvent(const ui::SystemEvent& event);
 
-    // Key events from raw input.
+    // Input events from raw input.
+    void MouseDown();
     void KeyDown(std::uint16_t key, bool isLeft);
     void KeyUp(std::uint16_t key, bool isLeft);
 
@@ -79,7 +85,9 @@ private:
     // Passes the held keys on with the flags as they are now.
     void ReleaseHeld();
     void StopHolding();
-    bool Holding() const { return holdTimer_.Enabled(); }
+    bool Holding() const { return holdTimer_.Enabled() || settleTimer_.Enabled(); }
+    // Judges the focused window when it is not the one judged; true then.
+    bool CheckFocus();
 
     ui::FocusInspector& inspector_;
     KeyReceiver& receiver_;
@@ -90,6 +98,8 @@ private:
     std::array<HeldKey, kHoldCapacity> held_{};
     std::size_t heldCount_ = 0;
     ui::Timer holdTimer_;
+    ui::Timer settleTimer_;
+    bool clickPending_ = false;  // a button went down since the last key-down
 };
 
 }  // namespace guard

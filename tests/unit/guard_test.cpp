@@ -227,15 +227,6 @@ TEST_F(GuardTest, InAPasswordFieldNoLayoutShowsKeysButKeyUpsRelease) {
 TEST_F(GuardTest, MouseAndLockIndicatorsStillShowWhileGuarded) {
     app::TFrmMain& frm = StartIn(0);
     FocusWithEvent(kPasswordEdit);
-    frm.RawMouseDown(nullptr, mbLeft, 0, 0, 0);
-    const ui::Rect* left = picture::FindMouseRect(picture::FullMouseRects, mbLeft);
-    ASSERT_NE(left, nullptr);
-    EXPECT_TRUE(Lit(*left));
-    frm.RawMouseUp(nullptr, mbLeft, 0, 0, 0);
-    EXPECT_TRUE(Idle(*left));
-    frm.RawMouseWheelUp(nullptr, {}, 0);
-    EXPECT_TRUE(frm.TimerWheelUp.Enabled());
-
     ui::headless::SetKeyToggled(kCaps, true);
     Down(kCaps);
     EXPECT_TRUE(Lit(picture::CapsLockLedRect)) << "the indicator follows the system";
@@ -244,6 +235,15 @@ TEST_F(GuardTest, MouseAndLockIndicatorsStillShowWhileGuarded) {
     ui::headless::SetKeyToggled(kCaps, false);
     Press(kCaps);
     EXPECT_TRUE(Idle(picture::CapsLockLedRect));
+
+    frm.RawMouseDown(nullptr, mbLeft, 0, 0, 0);
+    const ui::Rect* left = picture::FindMouseRect(picture::FullMouseRects, mbLeft);
+    ASSERT_NE(left, nullptr);
+    EXPECT_TRUE(Lit(*left));
+    frm.RawMouseUp(nullptr, mbLeft, 0, 0, 0);
+    EXPECT_TRUE(Idle(*left));
+    frm.RawMouseWheelUp(nullptr, {}, 0);
+    EXPECT_TRUE(frm.TimerWheelUp.Enabled());
 }
 
 TEST_F(GuardTest, EveryKindOfPasswordFieldIsFound) {
@@ -341,6 +341,7 @@ TEST_F(GuardTest, ASecureDesktopHidesEverythingUntilTheUserIsBack) {
     away.AwayFromDesktop = false;
     ASSERT_TRUE(ui::headless::RaiseSystemEvent(away));
     Down(kA);
+    ui::headless::Advance(guard::InputGuard::kSettleMs);  // the first key after a click waits that long
     EXPECT_TRUE(Lit(KeyRect(kA)));
 }
 
@@ -406,6 +407,7 @@ TEST_F(GuardTest, PauseFromTheTrayOrTheHotkeyHidesKeysAndMouse) {
     EXPECT_FALSE(frm.PauseItem.Checked());
     EXPECT_EQ(frm.TrayIcon1.IconName(), L"MAINICON");
     Down(kA);
+    ui::headless::Advance(guard::InputGuard::kSettleMs);  // the first key after a click waits that long
     EXPECT_TRUE(Lit(KeyRect(kA)));
     Up(kA);
     ASSERT_TRUE(ui::headless::PressHotkey(kDefaultHotkey));
@@ -445,6 +447,84 @@ TEST_F(GuardTest, TheTipIsChineseOnAChineseSystem) {
     ui::headless::SetHotkeyTakenElsewhere(kDefaultHotkey);
     app::TFrmMain& frm = StartIn(0);
     EXPECT_EQ(frm.TrayIcon1.Hint(), L"键影秀(Taplumo)\n无暂停热键（无法使用）：Ctrl+Alt+Shift+H");
+}
+
+}  // namespace
+
+namespace {
+
+class GuardClickTest : public GuardTest {};
+
+TEST_F(GuardClickTest, AKeyRightAfterAClickWaitsForTheFocusToFollowTheClick) {
+    app::TFrmMain& frm = StartIn(0);
+    ui::headless::SetFocusedWindow(kNormalEdit);
+    Press(kA);
+    auto click = [&] {
+        frm.RawMouseDown(nullptr, mbLeft, 0, 0, 0);
+        frm.RawMouseUp(nullptr, mbLeft, 0, 0, 0);
+    };
+    // A click into the password field, and a key before the field has the focus.
+    click();
+    Down(kB);
+    EXPECT_EQ(frm.Privacy().Guard().HeldKeys(), 1u);
+    ui::headless::SetFocusedWindow(kPasswordEdit);
+    ui::headless::Advance(guard::InputGuard::kSettleMs + 10);
+    EXPECT_EQ(frm.Privacy().Guard().HeldKeys(), 0u);
+    EXPECT_TRUE(AllIdle()) << "judged in the password field";
+    Up(kB);
+    // A click that moves no focus only delays the key.
+    click();
+    Down(kA);
+    EXPECT_TRUE(AllIdle());
+    ui::headless::Advance(guard::InputGuard::kSettleMs + 10);
+    EXPECT_TRUE(AllIdle()) << "still the password field";
+    Up(kA);
+    ui::headless::SetFocusedWindow(kNormalEdit);
+    click();
+    Down(kB);
+    EXPECT_TRUE(Lit(KeyRect(kB))) << "judged at once: the focus had moved already";
+    Up(kB);
+    Down(kA);  // the next key after that needs no wait either
+    EXPECT_TRUE(Lit(KeyRect(kA)));
+    Up(kA);
+    // With the focus staying in the ordinary field, the key after a click shows after the wait.
+    click();
+    Down(kB);
+    EXPECT_TRUE(AllIdle());
+    ui::headless::Advance(guard::InputGuard::kSettleMs + 10);
+    EXPECT_TRUE(Lit(KeyRect(kB)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GuardClickTest, ClickingFromFieldToFieldWithoutFocusEvents) {
+    app::TFrmMain& frm = StartIn(3);
+    auto click = [&](std::uintptr_t window) {
+        frm.RawMouseDown(nullptr, mbLeft, 0, 0, 0);
+        frm.RawMouseUp(nullptr, mbLeft, 0, 0, 0);
+        ui::headless::SetFocusedWindow(window);
+    };
+    auto type = [&](std::initializer_list<std::uint16_t> keys) {
+        for (std::uint16_t k : keys) {
+            Press(k);
+            ui::headless::Advance(30);
+        }
+    };
+    click(kNormalEdit);
+    type({kA, kB});
+    EXPECT_EQ(frm.lblShowKeys.Caption(), L" A B");
+    click(kPasswordEdit);
+    type({'Q', 'Z'});
+    click(kProtectedControl);
+    type({'J', 'X'});
+    ui::headless::Advance(1000);
+    EXPECT_EQ(frm.lblShowKeys.Caption(), L"");
+    click(kNormalEdit);
+    ui::headless::Advance(500);
+    type({'C'});
+    EXPECT_EQ(frm.lblShowKeys.Caption(), L" C");
 }
 
 }  // namespace

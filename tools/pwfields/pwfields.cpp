@@ -8,7 +8,8 @@
 // Wine raises no focus events by itself; this program raises
 // EVENT_OBJECT_FOCUS for its fields when they get the focus, as Windows and
 // real toolkits do, unless started with --no-focus-events.
-// The window title is "Password fields"; it sits at 300,300.
+// The window title is "Password fields", followed by ": <field>" once a
+// field has the focus; it sits at 300,300.
 #include <windows.h>
 #include <oleacc.h>
 
@@ -24,8 +25,15 @@ constexpr wchar_t kSecretClass[] = L"TaplumoTestSecret";
 constexpr int kNormalId = 1, kPasswordId = 2, kSecretId = 3;
 bool g_focusEvents = true;
 
+// Raises the focus event and names the focused field in the title bar
+// ("Password fields: ordinary", "...: password", "...: protected").
 void RaiseFocus(HWND hwnd) {
     if (g_focusEvents) ::NotifyWinEvent(EVENT_OBJECT_FOCUS, hwnd, OBJID_CLIENT, CHILDID_SELF);
+    const int id = ::GetDlgCtrlID(hwnd);
+    const wchar_t* name = id == kNormalId ? L"Password fields: ordinary"
+                          : id == kPasswordId ? L"Password fields: password"
+                                              : L"Password fields: protected";
+    ::SetWindowTextW(::GetParent(hwnd), name);
 }
 
 LRESULT CALLBACK SecretProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
