@@ -18,7 +18,6 @@ icon; chosen again, everything shows as before.
 
 from __future__ import annotations
 
-import re
 
 import test_pictures as pictures
 import test_text_layouts as text_layouts
@@ -204,31 +203,6 @@ def nothing_shown(t: Scenario, view: pictures.Overlay, when: str) -> bool:
     return not mismatch
 
 
-_DRAWN_ITEM = re.compile(r"trace:menu:draw_menu_item \{ ID=0x[0-9a-f]+, (?:fType=sep|(?:State=([^,]*), )?"
-                         r"Text=L\"((?:[^\"\\]|\\.)*)\")")
-_DRAWN_RECT = re.compile(r"trace:menu:draw_menu_item rect=\((-?\d+),(-?\d+)\)")
-
-
-def drawn_menu_with_checks(log: str) -> list[str]:
-    """The popup menu as Wine last drew it, top to bottom: each item's text,
-    with " [checked]" after a checked one, "-" for a separator."""
-    by_top: dict[int, str] = {}
-    item: str | None = None
-    for line in log.splitlines():
-        m = _DRAWN_ITEM.search(line)
-        if m:
-            if m.group(2) is None:
-                item = "-"
-            else:
-                item = tray.decode_wine_string(m.group(2)) + (" [checked]" if "check" in (m.group(1) or "") else "")
-            continue
-        m = _DRAWN_RECT.search(line)
-        if m and item is not None:
-            by_top[int(m.group(2))] = item
-            item = None
-    return [by_top[top] for top in sorted(by_top)]
-
-
 def face_changes(icon: bytes, now: bytes) -> tuple[int, int]:
     """How many of the dark keycap-face pixels of `icon` (the opaque part of
     the program icon, which the pause badge covers in part) `now` shows
@@ -261,8 +235,8 @@ def test_pause_item_hides_keys_and_mouse_and_shows_the_paused_icon(t: Scenario) 
     def menu_as_drawn(expected: list[str]) -> None:
         menu = tray.Menu(t, app)
         _, got = poll(lambda: (lambda d: d if d == expected else None)(
-            drawn_menu_with_checks(app.log()[menu._log_start:])), 5)
-        t.equal(got or drawn_menu_with_checks(app.log()[menu._log_start:]), expected, "menu items as drawn")
+            tray.drawn_menu(app.log()[menu._log_start:], checks=True)), 5)
+        t.equal(got or tray.drawn_menu(app.log()[menu._log_start:], checks=True), expected, "menu items as drawn")
         menu.choose("h")
 
     menu_as_drawn(["&Settings", "Hide &password typing [checked]", "&Hide input", "-", "&About...", "E&xit"])
