@@ -39,16 +39,6 @@ bool Pump(Pred done, DWORD boundMs = kBoundMs) {
 
 std::uintptr_t Id(HWND hwnd) { return reinterpret_cast<std::uintptr_t>(hwnd); }
 
-LRESULT CALLBACK SecretProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_GETOBJECT && static_cast<LONG>(lp) == OBJID_CLIENT) {
-        auto* acc = new pwfields::SecretAccessible(hwnd);
-        const LRESULT r = ::LresultFromObject(__uuidof(IAccessible), wp, acc);
-        acc->Release();
-        return r;
-    }
-    return ::DefWindowProcW(hwnd, msg, wp, lp);
-}
-
 // A window with an ordinary edit, a password edit and a protected custom
 // control (whose thread, like any program that serves accessible objects,
 // has COM).
@@ -59,7 +49,7 @@ public:
         static const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         (void)com;
         WNDCLASSW wc{};
-        wc.lpfnWndProc = SecretProc;
+        wc.lpfnWndProc = pwfields::SecretWindowProc;
         wc.hInstance = ::GetModuleHandleW(nullptr);
         wc.lpszClassName = L"GuardTestSecret";
         ::RegisterClassW(&wc);

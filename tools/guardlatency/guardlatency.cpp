@@ -22,16 +22,6 @@
 
 namespace {
 
-LRESULT CALLBACK SecretProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_GETOBJECT && static_cast<LONG>(lp) == OBJID_CLIENT) {
-        auto* acc = new pwfields::SecretAccessible(hwnd);
-        const LRESULT r = ::LresultFromObject(__uuidof(IAccessible), wp, acc);
-        acc->Release();
-        return r;
-    }
-    return ::DefWindowProcW(hwnd, msg, wp, lp);
-}
-
 struct NoKeys final : guard::KeyReceiver {
     void ReceiveKeyDown(std::uint16_t, bool) override {}
     void ReceiveKeyUp(std::uint16_t, bool) override {}
@@ -55,7 +45,7 @@ int wmain(int argc, wchar_t** argv) {
     const int rounds = argc > 1 ? std::max(1, _wtoi(argv[1])) : 100;
     if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
     WNDCLASSW wc{};
-    wc.lpfnWndProc = SecretProc;
+    wc.lpfnWndProc = pwfields::SecretWindowProc;
     wc.hInstance = ::GetModuleHandleW(nullptr);
     wc.lpszClassName = L"GuardLatencySecret";
     ::RegisterClassW(&wc);

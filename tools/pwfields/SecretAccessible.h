@@ -139,4 +139,20 @@ private:
 #pragma GCC diagnostic pop
 #endif
 
+// The answer of a protected control's window to WM_GETOBJECT for its client
+// area (0 for any other object: the system's own answer then).
+inline LRESULT AnswerGetObject(HWND hwnd, WPARAM wp, LPARAM lp) {
+    if (static_cast<LONG>(lp) != OBJID_CLIENT) return 0;
+    auto* acc = new SecretAccessible(hwnd);
+    const LRESULT r = ::LresultFromObject(__uuidof(IAccessible), wp, acc);
+    acc->Release();
+    return r;
+}
+
+// The window procedure of a bare protected control.
+inline LRESULT CALLBACK SecretWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_GETOBJECT && static_cast<LONG>(lp) == OBJID_CLIENT) return AnswerGetObject(hwnd, wp, lp);
+    return ::DefWindowProcW(hwnd, msg, wp, lp);
+}
+
 }  // namespace pwfields

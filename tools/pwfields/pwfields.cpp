@@ -39,12 +39,7 @@ void RaiseFocus(HWND hwnd) {
 LRESULT CALLBACK SecretProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_GETOBJECT:
-            if (static_cast<LONG>(lp) == OBJID_CLIENT) {
-                auto* acc = new pwfields::SecretAccessible(hwnd);
-                const LRESULT r = ::LresultFromObject(__uuidof(IAccessible), wp, acc);
-                acc->Release();
-                return r;
-            }
+            if (static_cast<LONG>(lp) == OBJID_CLIENT) return pwfields::AnswerGetObject(hwnd, wp, lp);
             break;
         case WM_LBUTTONDOWN: ::SetFocus(hwnd); return 0;
         case WM_SETFOCUS:
