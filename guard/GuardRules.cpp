@@ -21,6 +21,7 @@ bool IsEditClass(std::wstring_view className) {
 }
 
 std::optional<Field> JudgeWindow(const ui::WindowFacts& facts) {
+    if (facts.OwnWindow) return Field::Ordinary;
     if (!IsEditClass(facts.ClassName)) return std::nullopt;
     return facts.PasswordStyle ? Field::Password : Field::Ordinary;
 }

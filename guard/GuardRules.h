@@ -22,9 +22,10 @@ enum class Field : std::uint8_t {
 // Forms' "WindowsForms10.EDIT.*", in any case.
 bool IsEditClass(std::wstring_view className);
 
-// What the window alone tells: an edit control is a password field exactly
-// when it has the password style; any other window needs its accessibility
-// answers (no value).
+// What the window alone tells: a window of this program (the overlay, its
+// captions, the settings window) is no password field; an edit control is a
+// password field exactly when it has the password style; any other window
+// needs its accessibility answers (no value).
 std::optional<Field> JudgeWindow(const ui::WindowFacts& facts);
 
 // What the accessibility answers tell: MSAA's protected state when MSAA

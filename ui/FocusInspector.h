@@ -30,6 +30,7 @@ struct FocusTarget {
 struct WindowFacts {
     std::wstring ClassName;
     bool PasswordStyle = false;  // an edit control's password style
+    bool OwnWindow = false;      // a window of this program's own (its window classes, its process)
 };
 
 // No value: that source gave no answer (none there, an error, not asked).

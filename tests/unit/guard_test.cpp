@@ -28,8 +28,11 @@ TEST(GuardRules, WindowFactsSettleOnlyEditControls) {
         const wchar_t* cls;
         bool passwordStyle;
         std::optional<Field> expected;
+        bool ownWindow = false;
     };
     const Case cases[] = {
+        {L"TaplumoForm", false, Field::Ordinary, true},  // our own windows are asked nothing
+        {L"Edit", true, Field::Ordinary, true},
         {L"Edit", true, Field::Password},
         {L"Edit", false, Field::Ordinary},
         {L"EDIT", true, Field::Password},
@@ -43,7 +46,7 @@ TEST(GuardRules, WindowFactsSettleOnlyEditControls) {
         {L"", false, std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(guard::JudgeWindow({c.cls, c.passwordStyle}), c.expected)
+        EXPECT_EQ(guard::JudgeWindow({c.cls, c.passwordStyle, c.ownWindow}), c.expected)
             << "class " << testing::PrintToString(std::wstring(c.cls)) << " style " << c.passwordStyle;
     }
 }

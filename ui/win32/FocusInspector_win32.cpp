@@ -20,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <system_error>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -32,6 +33,8 @@ namespace ui::win32 {
 namespace {
 
 constexpr wchar_t kFocusAnswerClass[] = L"TaplumoFocusAnswers";
+// Every window class this backend registers starts so (see Win32Util.h).
+constexpr std::wstring_view kOwnClassPrefix = L"Taplumo";
 constexpr UINT kAnswerMessage = WM_APP + 7;
 constexpr auto kWorkerPatience = std::chrono::milliseconds(1000);
 
@@ -225,6 +228,9 @@ public:
         const int n = ::GetClassNameW(hwnd, name, static_cast<int>(std::size(name)));
         if (n > 0) facts.ClassName.assign(name, static_cast<std::size_t>(n));
         facts.PasswordStyle = (::GetWindowLongPtrW(hwnd, GWL_STYLE) & ES_PASSWORD) != 0;
+        DWORD process = 0;
+        ::GetWindowThreadProcessId(hwnd, &process);
+        facts.OwnWindow = process == ::GetCurrentProcessId() && facts.ClassName.starts_with(kOwnClassPrefix);
         return facts;
     }
 
