@@ -57,13 +57,15 @@ TFrmMain::TFrmMain()
                                     IdleImage},
               picture::LayoutPictures{{&imgFull, &imgMOBA, &imgShot}, {&imgFullActive, &imgMOBAActive, &imgShotActive}},
               State, captions_, [this] { return ConfigPath(); }),
-      privacy_(PrivacyParts{router_, State, TrayIcon1, HidePasswordsItem, PauseItem}, systemEvents_) {
+      held_(router_, State, captions_, SystemEvents),
+      shownKeys_(router_, held_),
+      privacy_(PrivacyParts{shownKeys_, State, TrayIcon1, HidePasswordsItem, PauseItem}, SystemEvents) {
     LoadDesign();
     FormCreate();
 }
 
 TFrmMain::~TFrmMain() {
-    systemEvents_.Stop();
+    SystemEvents.Stop();
     // The caption windows belong to the application; only the list goes here.
     captions_.Clear();
 }
@@ -142,7 +144,6 @@ void TFrmMain::FormCreate() {
 #endif
     SetClickThrough(true);
     privacy_.Start(ConfigPath(), IsCHSValue);
-    systemEvents_.Start();
 }
 
 bool TFrmMain::RefuseForeignSystem() {
@@ -206,6 +207,7 @@ void TFrmMain::ReadPlacement() {
 
 void TFrmMain::FormShow() {
     ui::Application::Instance().HideTaskbarButton();
+    SystemEvents.Start();
     if (FirstRun) S1Click();
 }
 
@@ -233,6 +235,7 @@ void TFrmMain::SetMainFormUI() {
 
 void TFrmMain::SetInputActive(bool on) {
     if (RawKeyBoard) RawKeyBoard->SetActive(on);
+    held_.InputSwitched(on);
 }
 
 // ------------------------------------------------------------ tray menu
@@ -283,13 +286,25 @@ void TFrmMain::RawKeyUp(TRIOKeyBoard*, std::uint16_t Key, bool IsLeft, std::uint
     privacy_.KeyUp(Key, IsLeft);
 }
 
+void TFrmMain::ShownKeys::ReceiveKeyDown(std::uint16_t key, bool isLeft) {
+    Router.RawKeyDown(key, isLeft);
+    Held.KeyDown(key, isLeft);
+}
+
+void TFrmMain::ShownKeys::ReceiveKeyUp(std::uint16_t key, bool isLeft) {
+    Router.RawKeyUp(key, isLeft);
+    Held.KeyUp(key, isLeft);
+}
+
 void TFrmMain::RawMouseDown(TRIOKeyBoard*, TMyMouseButton Button, std::int32_t, std::int32_t, std::uintptr_t) {
     privacy_.MouseDown();
     router_.RawMouseDown(Button);
+    held_.ButtonDown(Button);
 }
 
 void TFrmMain::RawMouseUp(TRIOKeyBoard*, TMyMouseButton Button, std::int32_t, std::int32_t, std::uintptr_t) {
     router_.RawMouseUp(Button);
+    held_.ButtonUp(Button);
 }
 
 void TFrmMain::RawMouseWheelUp(TRIOKeyBoard*, ui::Point, std::uintptr_t) { router_.RawMouseWheelUp(); }

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "app/InputPrivacy.h"
+#include "guard/InputGuard.h"
+#include "picture/HeldInput.h"
 #include "picture/LayoutRouter.h"
 #include "rawinput/MouseButton.h"
 #include "settings/ConfigHost.h"
@@ -53,6 +55,12 @@ public:
     ui::Timer TimerKeyBetween2_9;
     ui::Timer TimerDeleteChar;
 
+    // The program's one watcher of system events (focus, foreground, desktop
+    // switches, session lock, resume): features add their handlers while the
+    // overlay is built; it listens from the overlay's first showing until the
+    // overlay is destroyed.
+    ui::SystemEventWatcher SystemEvents;
+
     // The six layout pictures and the two working images.
     ui::Bitmap imgFull, imgFullActive, imgMOBA, imgMOBAActive, imgShot, imgShotActive;
     ui::Bitmap ActiveImage;
@@ -93,8 +101,7 @@ public:
 
     text::TMultiLineCaptions& Captions() { return captions_; }
     picture::TOverlayRouter& Router() { return router_; }
-    // The one watcher of system events: started with the overlay, stopped when it goes.
-    ui::SystemEventWatcher& SystemEvents() { return systemEvents_; }
+    picture::HeldInput& Held() { return held_; }
     InputPrivacy& Privacy() { return privacy_; }
 
     // settings::ConfigHost
@@ -123,7 +130,15 @@ private:
 
     text::TMultiLineCaptions captions_;
     picture::TOverlayRouter router_;
-    ui::SystemEventWatcher systemEvents_;
+    picture::HeldInput held_;
+    // Key events the password guard lets through go to the router, then to held_.
+    struct ShownKeys final : guard::KeyReceiver {
+        picture::TOverlayRouter& Router;
+        picture::HeldInput& Held;
+        ShownKeys(picture::TOverlayRouter& router, picture::HeldInput& held) : Router(router), Held(held) {}
+        void ReceiveKeyDown(std::uint16_t key, bool isLeft) override;
+        void ReceiveKeyUp(std::uint16_t key, bool isLeft) override;
+    } shownKeys_;
     InputPrivacy privacy_;
 };
 

@@ -9,7 +9,7 @@ namespace app {
 
 InputPrivacy::InputPrivacy(PrivacyParts parts, ui::SystemEventWatcher& events)
     : parts_(parts),
-      guard_(inspector_, *this, guard::Flags{parts.State.KeysHidden, parts.State.MouseHidden}) {
+      guard_(inspector_, parts.Keys, guard::Flags{parts.State.KeysHidden, parts.State.MouseHidden}) {
     events.Add([this](const ui::SystemEvent& event) { guard_.OnSystemEvent(event); });
 }
 

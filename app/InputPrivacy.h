@@ -9,7 +9,7 @@
 #include <string>
 
 #include "guard/InputGuard.h"
-#include "picture/LayoutRouter.h"
+#include "picture/LayoutRouter.h"  // OverlayState
 #include "ui/FocusInspector.h"
 #include "ui/Hotkey.h"
 #include "ui/SystemEvents.h"
@@ -21,14 +21,14 @@ namespace app {
 inline constexpr wchar_t kPausedIconName[] = L"PAUSEDICON";
 
 struct PrivacyParts {
-    picture::TOverlayRouter& Router;
+    guard::KeyReceiver& Keys;  // where the key events the guard lets through go
     picture::OverlayState& State;
     ui::TrayIcon& Tray;
     ui::MenuItem& HidePasswordsItem;
     ui::MenuItem& PauseItem;
 };
 
-class InputPrivacy final : private guard::KeyReceiver {
+class InputPrivacy final {
 public:
     InputPrivacy(PrivacyParts parts, ui::SystemEventWatcher& events);
     InputPrivacy(const InputPrivacy&) = delete;
@@ -52,8 +52,6 @@ public:
     const ui::GlobalHotkey& PauseHotkey() const { return hotkey_; }
 
 private:
-    void ReceiveKeyDown(std::uint16_t key, bool isLeft) override { parts_.Router.RawKeyDown(key, isLeft); }
-    void ReceiveKeyUp(std::uint16_t key, bool isLeft) override { parts_.Router.RawKeyUp(key, isLeft); }
     void ShowPaused();
 
     PrivacyParts parts_;

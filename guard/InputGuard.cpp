@@ -1,5 +1,7 @@
 #include "guard/InputGuard.h"
 
+#include "ui/System.h"
+
 namespace guard {
 
 InputGuard::InputGuard(ui::FocusInspector& inspector, KeyReceiver& receiver, Flags flags)
@@ -60,7 +62,17 @@ void InputGuard::OnSystemEvent(const ui::SystemEvent& event) {
 }
 
 void InputGuard::MouseDown() {
-    if (situation_.GuardOn) clickPending_ = true;
+    BackOnDesktop();
+    if (!situation_.GuardOn) return;
+    clickPending_ = true;
+    clickAt_ = ui::TickCount();
+}
+
+void InputGuard::BackOnDesktop() {
+    if (!situation_.DesktopAway) return;
+    situation_.DesktopAway = false;
+    judgedWindow_.reset();
+    Apply();
 }
 
 bool InputGuard::CheckFocus() {
@@ -72,10 +84,15 @@ bool InputGuard::CheckFocus() {
 }
 
 void InputGuard::KeyDown(std::uint16_t key, bool isLeft) {
+    BackOnDesktop();
     const bool moved = CheckFocus();
     if (clickPending_) {
         clickPending_ = false;
-        if (!moved && situation_.GuardOn && !Holding()) settleTimer_.SetEnabled(true);
+        const std::uint32_t since = ui::TickCount() - clickAt_;
+        if (!moved && situation_.GuardOn && !Holding() && since < kSettleMs) {
+            settleTimer_.SetInterval(kSettleMs - since);
+            settleTimer_.SetEnabled(true);
+        }
     }
     if (Holding()) {
         Hold({key, isLeft, true});

@@ -8,8 +8,10 @@
 // in a password field: downs dropped, ups passed on). Right after a mouse
 // button goes down the focus may be about to move (the click is still on its
 // way to the program under the pointer): unless the focus is seen to have
-// moved already, the first key-down after it waits kSettleMs for the focus
-// to settle, and is judged then. The key path reads
+// moved already, a key-down within kSettleMs of the button waits until then
+// for the focus to settle, and is judged then. Input that reaches the
+// program shows it is on the user's desktop (a secure desktop sends it
+// none), even when the switch back was never reported. The key path reads
 // flags and, only after the focus moved, asks once: no allocation and no call
 // into another program per key.
 #pragma once
@@ -85,6 +87,7 @@ private:
     // Passes the held keys on with the flags as they are now.
     void ReleaseHeld();
     void StopHolding();
+    void BackOnDesktop();
     bool Holding() const { return holdTimer_.Enabled() || settleTimer_.Enabled(); }
     // Judges the focused window when it is not the one judged; true then.
     bool CheckFocus();
@@ -100,6 +103,7 @@ private:
     ui::Timer holdTimer_;
     ui::Timer settleTimer_;
     bool clickPending_ = false;  // a button went down since the last key-down
+    std::uint32_t clickAt_ = 0;  // when (ui::TickCount)
 };
 
 }  // namespace guard

@@ -336,16 +336,23 @@ TEST_F(GuardTest, ASecureDesktopHidesEverythingUntilTheUserIsBack) {
     away.Kind = ui::SystemEventKind::DesktopSwitched;
     away.AwayFromDesktop = true;
     ASSERT_TRUE(ui::headless::RaiseSystemEvent(away));
-    Down(kA);
-    frm.RawMouseDown(nullptr, mbLeft, 0, 0, 0);
-    EXPECT_TRUE(AllIdle());
-    Up(kA);
-    frm.RawMouseUp(nullptr, mbLeft, 0, 0, 0);
+    EXPECT_TRUE(frm.State.KeysHidden);
+    EXPECT_TRUE(frm.State.MouseHidden);
     away.AwayFromDesktop = false;
     ASSERT_TRUE(ui::headless::RaiseSystemEvent(away));
+    EXPECT_FALSE(frm.State.KeysHidden);
+    EXPECT_FALSE(frm.State.MouseHidden);
     Down(kA);
-    ui::headless::Advance(guard::InputGuard::kSettleMs);  // the first key after a click waits that long
     EXPECT_TRUE(Lit(KeyRect(kA)));
+    Up(kA);
+
+    // A secure desktop sends the program no input: input that comes proves
+    // the user's desktop has it again, also when the switch back went unreported.
+    away.AwayFromDesktop = true;
+    ASSERT_TRUE(ui::headless::RaiseSystemEvent(away));
+    Down(kB);
+    EXPECT_TRUE(Lit(KeyRect(kB)));
+    EXPECT_FALSE(frm.State.MouseHidden);
 }
 
 TEST_F(GuardTest, TheSettingIsReadToggledFromTheTrayAndSaved) {
