@@ -4,6 +4,7 @@
 #include <functional>
 #include <tuple>
 
+#include "picture/ArtWork.h"
 #include "rawinput/RawInputObject.h"
 #include "settings/ConfigFile.h"
 #include "settings/IniFile.h"
@@ -25,7 +26,8 @@ constexpr std::uint8_t kLowestStartAlpha = 127;
 constexpr unsigned kFlashIntervalMs = 50;
 constexpr unsigned kDeleteCharIntervalMs = 300;
 
-ui::Bitmap LoadPicture(const wchar_t* name) { return ui::Bitmap::FromBmp(ui::ResourceBytes(name)); }
+using picture::art::ScalableScene;
+using picture::art::Scene;
 
 }  // namespace
 
@@ -45,12 +47,12 @@ TFrmMain::TFrmMain()
       TimerWheelDown(kFlashIntervalMs),
       TimerKeyBetween2_9(kFlashIntervalMs),
       TimerDeleteChar(kDeleteCharIntervalMs),
-      imgFull(LoadPicture(L"IMGFULL")),
-      imgFullActive(LoadPicture(L"IMGFULLACTIVE")),
-      imgMOBA(LoadPicture(L"IMGMOBA")),
-      imgMOBAActive(LoadPicture(L"IMGMOBAACTIVE")),
-      imgShot(LoadPicture(L"IMGSHOT")),
-      imgShotActive(LoadPicture(L"IMGSHOTACTIVE")),
+      imgFull(ScalableScene(Scene::Full, false)),
+      imgFullActive(ScalableScene(Scene::Full, true)),
+      imgMOBA(ScalableScene(Scene::Moba, false)),
+      imgMOBAActive(ScalableScene(Scene::Moba, true)),
+      imgShot(ScalableScene(Scene::Shooter, false)),
+      imgShotActive(ScalableScene(Scene::Shooter, true)),
       captions_(*this, pnlMinLayout2, lblShowKeys2, State.DirectionIsDown),
       router_(picture::OverlayParts{*this, imgLayoutToShow, pnlMinLayout, lblShowKeys, pnlMinLayout2, lblShowKeys2,
                                     TimerWheelUp, TimerWheelDown, TimerKeyBetween2_9, TimerDeleteChar, ActiveImage,
