@@ -165,7 +165,7 @@ def shoot_in_chinese(t, pad) -> None:
     the overlay with its tray menu in English."""
     link_chinese_font(t)
     for language, suffix in ((CHINESE, "zh-CN"), (None, "en")):
-        folder = t.app_dir(name=f"tray-{suffix}", config={"Layout": 3, "MainFormLeft": 0, "MainFormTop": 110,
+        folder = t.app_dir(name=f"tray-{suffix}", config={"Layout": 3, "MainFormLeft": 0, "MainFormTop": 150,
                                                            **TEXT_LOOK})
         env = t.system_language(folder, language) if language else None
         app = t.start(folder, env=env, name=f"taplumo-{suffix}")
