@@ -143,9 +143,9 @@ protected:
     }
     // System controls draw their text with the font of WM_SETFONT.
     virtual void ApplyFont() {
-        UniqueFont font = CreateFontFrom(control_.GetFont());
+        SharedFont font = SharedFontFor(control_.GetFont());
         if (!font) return;
-        ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), TRUE);
+        ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(HandleOf(font)), TRUE);
         font_ = std::move(font);  // the old font is deleted once no longer selected
     }
 
@@ -178,7 +178,7 @@ protected:
         }
     }
 
-    UniqueFont font_;
+    SharedFont font_;
 };
 
 // --- Panel ------------------------------------------------------------------------
@@ -213,7 +213,6 @@ public:
         static const ATOM atom = ClassAtom(kLabelClass, CS_HREDRAW | CS_VREDRAW);
         (void)atom;
         CreateChild(0, kLabelClass, 0);
-        font_ = CreateFontFrom(control.GetFont());
     }
 
     void Apply(Change what) override {
@@ -228,9 +227,8 @@ public:
     }
 
 protected:
-    void ApplyFont() override {
-        if (UniqueFont font = CreateFontFrom(control_.GetFont())) font_ = std::move(font);
-    }
+    // The font object is found when the label is first painted with it.
+    void ApplyFont() override { font_.reset(); }
 
     bool OnMessage(UINT msg, WPARAM, LPARAM, LRESULT& result) override {
         switch (msg) {
@@ -258,7 +256,8 @@ private:
         const Label& l = label();
         HDC dc = paint.Dc();
         FillSolid(dc, r, ToColorRef(l.Transparent() ? ParentColor(l) : l.GetColor()));
-        ScopedSelect font(dc, font_.Get());
+        if (!font_) font_ = SharedFontFor(l.GetFont());
+        ScopedSelect font(dc, HandleOf(font_));
         ::SetBkMode(dc, TRANSPARENT);
         ::SetTextColor(dc, ToColorRef(l.GetFont().Color));
         UINT format = DT_SINGLELINE | DT_NOPREFIX;
@@ -489,9 +488,9 @@ protected:
     }
 
     void ApplyFont() override {
-        UniqueFont font = CreateFontFrom(control_.GetFont());
+        SharedFont font = SharedFontFor(control_.GetFont());
         if (!font) return;
-        const auto wp = reinterpret_cast<WPARAM>(font.Get());
+        const auto wp = reinterpret_cast<WPARAM>(HandleOf(font));
         ::SendMessageW(frame_, WM_SETFONT, wp, TRUE);
         for (const UniqueWindow& item : items_) ::SendMessageW(item.Get(), WM_SETFONT, wp, TRUE);
         font_ = std::move(font);
@@ -520,7 +519,7 @@ private:
                 continue;
             }
             BindPart(item);
-            ::SendMessageW(item, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+            ::SendMessageW(item, WM_SETFONT, reinterpret_cast<WPARAM>(HandleOf(font_)), FALSE);
             items_.emplace_back(item);
         }
         // The frame stays below the items.
@@ -543,7 +542,7 @@ private:
         {
             WindowDc dc(hwnd_);
             if (!dc.Get()) return;
-            ScopedSelect font(dc.Get(), font_.Get());
+            ScopedSelect font(dc.Get(), HandleOf(font_));
             if (!::GetTextMetricsW(dc.Get(), &tm)) return;
         }
         const int count = static_cast<int>(items_.size());

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include <utility>
 
 #include "ui/Types.h"
@@ -157,6 +159,12 @@ HBRUSH BackgroundBrush(HDC dc, COLORREF color);
 
 // A GDI font for `font` (height in pixels, style bits, charset, face); empty on failure.
 UniqueFont CreateFontFrom(const Font& font);
+// One font object per distinct font among the controls that use it: the
+// object lives while any of them holds it (caption windows of one look share
+// one font instead of making their own).
+using SharedFont = std::shared_ptr<const UniqueFont>;
+SharedFont SharedFontFor(const Font& font);
+inline HFONT HandleOf(const SharedFont& font) { return font ? font->Get() : nullptr; }
 LOGFONTW LogFontFrom(const Font& font);
 
 // The hidden top-level window that owns every form and carries the

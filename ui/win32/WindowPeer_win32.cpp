@@ -86,6 +86,25 @@ UniqueFont CreateFontFrom(const Font& font) {
     return UniqueFont(h);
 }
 
+SharedFont SharedFontFor(const Font& font) {
+    struct Entry {
+        Font font;
+        std::weak_ptr<const UniqueFont> handle;
+    };
+    static std::vector<Entry> cache;
+    std::erase_if(cache, [](const Entry& e) { return e.handle.expired(); });
+    for (const Entry& e : cache) {
+        if (e.font == font) {
+            if (SharedFont shared = e.handle.lock()) return shared;
+        }
+    }
+    UniqueFont made = CreateFontFrom(font);
+    if (!made) return nullptr;
+    SharedFont shared = std::make_shared<const UniqueFont>(std::move(made));
+    cache.push_back({font, shared});
+    return shared;
+}
+
 void InitCommonControlsOnce() {
     static const bool done = [] {
         INITCOMMONCONTROLSEX icc{};
