@@ -11,6 +11,8 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "ui/Application.h"
@@ -274,7 +276,9 @@ private:
 // --- Picture ----------------------------------------------------------------------
 
 // The hot path of input: every lit or unlit key invalidates its rectangle and
-// the paint copies just that part of the canvas, with no allocation.
+// the paint copies just that part of the canvas into a DIB section kept with
+// its memory DC, then blits that rectangle to the window: no allocation and no
+// format conversion per paint.
 class PicturePeer final : public ChildPeer {
 public:
     explicit PicturePeer(Control& control) : ChildPeer(control) {
@@ -318,7 +322,12 @@ private:
         const Bitmap& canvas = static_cast<const Picture&>(control_).Canvas();
         const RECT image{0, 0, canvas.Width(), canvas.Height()};
         RECT part;
-        if (::IntersectRect(&part, &area, &image)) Blit(dc, canvas, part);
+        if (::IntersectRect(&part, &area, &image) && Prepare(dc, canvas)) {
+            CopyRows(canvas, part);
+            if (!::BitBlt(dc, part.left, part.top, part.right - part.left, part.bottom - part.top, memory_.Get(),
+                          part.left, part.top, SRCCOPY))
+                ReportLastError(L"BitBlt");
+        }
         // Beyond the canvas: the parent's colour.
         const COLORREF back = ToColorRef(ParentColor(control_));
         if (area.right > image.right)
@@ -329,22 +338,59 @@ private:
                       back);
     }
 
-    // Copies `part` of the canvas: a top-down DIB of just the rows of `part`.
-    static void Blit(HDC dc, const Bitmap& canvas, const RECT& part) {
-        const int rows = part.bottom - part.top;
+    // The DIB section of the canvas's size, selected into its memory DC; made
+    // again only when the canvas changes size.
+    bool Prepare(HDC dc, const Bitmap& canvas) {
+        if (memory_ && dibWidth_ == canvas.Width() && dibHeight_ == canvas.Height()) return true;
+        selected_.reset();
+        memory_.Reset();
+        dib_.Reset();
+        bits_ = nullptr;
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
         info.bmiHeader.biWidth = canvas.Width();
-        info.bmiHeader.biHeight = -rows;
+        info.bmiHeader.biHeight = -canvas.Height();  // top-down, like the canvas
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
-        const std::uint32_t* first = canvas.Data() + static_cast<std::size_t>(part.top) * canvas.Width();
-        if (!::SetDIBitsToDevice(dc, part.left, part.top, static_cast<DWORD>(part.right - part.left),
-                                 static_cast<DWORD>(rows), part.left, 0, 0, static_cast<UINT>(rows), first, &info,
-                                 DIB_RGB_COLORS))
-            ReportLastError(L"SetDIBitsToDevice");
+        void* bits = nullptr;
+        UniqueBitmap dib(::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        if (!dib || !bits) {
+            ReportLastError(L"CreateDIBSection");
+            return false;
+        }
+        UniqueMemoryDc memory(::CreateCompatibleDC(dc));
+        if (!memory) {
+            ReportLastError(L"CreateCompatibleDC");
+            return false;
+        }
+        dib_ = std::move(dib);
+        memory_ = std::move(memory);
+        selected_ = std::make_unique<ScopedSelect>(memory_.Get(), dib_.Get());
+        bits_ = static_cast<std::uint32_t*>(bits);
+        dibWidth_ = canvas.Width();
+        dibHeight_ = canvas.Height();
+        return true;
     }
+
+    // The canvas's pixels of `part` into the DIB (both top-down, 32 bits).
+    void CopyRows(const Bitmap& canvas, const RECT& part) {
+        ::GdiFlush();  // GDI is done with the DIB before we write to it
+        const auto width = static_cast<std::size_t>(part.right - part.left);
+        const auto stride = static_cast<std::size_t>(canvas.Width());
+        for (LONG y = part.top; y < part.bottom; ++y) {
+            const std::size_t at = static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(part.left);
+            std::copy_n(canvas.Data() + at, width, bits_ + at);
+        }
+    }
+
+    UniqueBitmap dib_;
+    UniqueMemoryDc memory_;
+    // Declared after both: the DIB leaves the DC before either is deleted.
+    std::unique_ptr<ScopedSelect> selected_;
+    std::uint32_t* bits_ = nullptr;
+    int dibWidth_ = 0;
+    int dibHeight_ = 0;
 };
 
 // --- GroupBox -----------------------------------------------------------------------

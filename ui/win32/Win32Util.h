@@ -80,6 +80,15 @@ struct GdiTraits {
         --LiveGdiObjects();
     }
 };
+struct MemoryDcTraits {
+    using Handle = HDC;
+    static Handle Empty() { return nullptr; }
+    static void Adopted(Handle) { ++LiveGdiObjects(); }
+    static void Close(Handle h) {
+        ::DeleteDC(h);
+        --LiveGdiObjects();
+    }
+};
 struct MenuTraits {
     using Handle = HMENU;
     static Handle Empty() { return nullptr; }
@@ -98,6 +107,8 @@ struct KernelTraits {
 
 using UniqueWindow = Unique<WindowTraits>;
 using UniqueFont = Unique<GdiTraits<HFONT>>;
+using UniqueBitmap = Unique<GdiTraits<HBITMAP>>;
+using UniqueMemoryDc = Unique<MemoryDcTraits>;
 using UniqueMenu = Unique<MenuTraits>;
 using UniqueIcon = Unique<IconTraits>;
 using UniqueHandle = Unique<KernelTraits>;
