@@ -33,6 +33,7 @@ Knobs (environment):
                          group); default 'screenkey --no-systray', none: skip
   BENCH_LATENCY_LAYOUTS=0,3,4   BENCH_LATENCY_SAMPLES=15
   BENCH_PERF=0           no perf profile
+  BENCH_EXE=path         measure this taplumo.exe instead of build/windows's
   E2E_DISPLAY_BASE, E2E_TIMEOUT_SCALE as for the end-to-end tests.
 """
 
@@ -432,6 +433,8 @@ def measure_wine(layouts: list[int], seconds: float, keys_per_s: float,
                 run.base = b.phase(f"base{layout}", sink)
 
                 folder = t.app_dir(name=f"layout{layout}", config={"Layout": layout})
+                if os.environ.get("BENCH_EXE"):  # another build of the program, e.g. for a before/after pair
+                    shutil.copyfile(os.environ["BENCH_EXE"], folder / "taplumo.exe")
                 app = t.start(folder, name=f"taplumo{layout}")
                 ov = app.wait_form("FrmMain", what="the overlay")
                 t.inspector.text(ov["hwnd"])  # start-up is over once it answers
