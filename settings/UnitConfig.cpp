@@ -228,6 +228,13 @@ void TFrmConfig::BindHandlers() {
         if (centred_) return;
         centred_ = true;
         CenterOnScreen();
+        // Live once the messages of the show have been handled, painted or
+        // not: on Windows a dialog whose client area lies wholly under its
+        // clipped child windows may never receive a paint of its own.
+        std::weak_ptr<const bool> alive = alive_;
+        ui::Application::Instance().Post([this, alive] {
+            if (!alive.expired()) EndLoading();
+        });
     };
     OnPaint = [this] { FormPaint(); };
     OnClose = [this](ui::CloseAction& Action) { FormClose(Action); };
@@ -254,7 +261,8 @@ void TFrmConfig::BindHandlers() {
 // The overlay still holds its old values. The change events of the first two
 // steps act (they give the overlay back its own place and opacity, pulled on
 // screen where a new maximum clamped them); from step 3 on ConfigLoading makes
-// the bars and the layout list ignore what the code does, until the first paint.
+// the bars and the layout list ignore what the code does, until the window has
+// been shown (or first painted).
 void TFrmConfig::FormCreate() {
     ui::Form& overlay = host_.Overlay();
     SetPositionTrackBars();
@@ -279,7 +287,9 @@ void TFrmConfig::FormCreate() {
 #endif
 }
 
-void TFrmConfig::FormPaint() { host_.ConfigLoading() = false; }
+void TFrmConfig::FormPaint() { EndLoading(); }
+
+void TFrmConfig::EndLoading() { host_.ConfigLoading() = false; }
 
 // ------------------------------------------------------------ closing
 

@@ -14,6 +14,7 @@
 // destructor saves and gives the overlay back its input.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "settings/ConfigHost.h"
@@ -151,9 +152,13 @@ private:
 #endif
     // The visible right column sits against the window's right edge.
     void PlaceRightColumns();
+    // Creation is over: the controls act from now on.
+    void EndLoading();
 
     ConfigHost& host_;
     bool centred_ = false;
+    // Deferred calls hold it weakly, so they do nothing once the window is gone.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace settings

@@ -123,6 +123,44 @@ TEST_F(ConfigWindowTest, CreationPullsTheOverlayOnScreenButIgnoresLaterStepsUnti
     EXPECT_EQ(host.overlay.Width(), 120);
 }
 
+// Windows may never paint a dialog whose client area lies under its clipped
+// panels: the window still goes live once its show has been handled, and what
+// creation did stays ignored.
+TEST_F(ConfigWindowTest, WindowGoesLiveAfterItsShowWithoutAnyPaint) {
+    ui::headless::SuppressPaints(true);
+    host.Apply(3);
+    host.strip.SetWidth(50);  // below the width bar's minimum: creation clamps the bar
+    TFrmConfig& window = Create();
+    int paints = 0;
+    window.OnPaint = [&paints] { ++paints; };
+
+    window.TrackBarPositionV.NotifyUserPosition(10);  // before the show: ignored
+    EXPECT_EQ(host.overlay.Top(), 0);
+    window.Show();
+    EXPECT_TRUE(host.configLoading);  // the show's own messages are not handled yet
+    ui::headless::Flush();
+    EXPECT_EQ(paints, 0);
+    EXPECT_FALSE(host.configLoading);
+    EXPECT_TRUE(host.setLayoutCalls.empty());
+    EXPECT_EQ(host.strip.Width(), 50);
+
+    window.TrackBarPositionV.NotifyUserPosition(12);
+    EXPECT_EQ(host.overlay.Top(), 12);
+    window.rg1.NotifyUserSelect(4);
+    EXPECT_EQ(host.setLayoutCalls, std::vector<int>{4});
+}
+
+// A window destroyed before its show was handled leaves the flag alone.
+TEST_F(ConfigWindowTest, WindowGoneBeforeItsShowWasHandledLeavesLoadingAsItWas) {
+    ui::headless::SuppressPaints(true);
+    Create().Show();
+    ui::Application::Instance().DestroyForms();
+    EXPECT_TRUE(host.configLoading);
+    ui::headless::Flush();
+    EXPECT_TRUE(host.configLoading);
+    EXPECT_FALSE(host.configOpen);
+}
+
 TEST_F(ConfigWindowTest, TheTransparencyStepOfCreationShowsTheFirstDemoCaptionInLayoutFour) {
     struct Case {
         std::uint8_t alpha;

@@ -45,7 +45,8 @@ public:
     }
     void Apply(Change what) override {
         if (!form_) return;
-        if ((what == Change::Visible || what == Change::BringToFront) && form_->Visible()) {
+        if ((what == Change::Visible || what == Change::BringToFront) && form_->Visible() &&
+            !S().paintsSuppressed) {
             S().paintPending.insert(form_);
         }
     }
@@ -111,6 +112,7 @@ void Reset() {
     State& s = S();
     s.now = 0;
     s.paintPending.clear();
+    s.paintsSuppressed = false;
     s.screenWidth = 1024;
     s.screenHeight = 768;
     s.toggled.clear();
@@ -132,6 +134,11 @@ void Reset() {
 }
 
 std::uint64_t Now() { return S().now; }
+
+void SuppressPaints(bool on) {
+    S().paintsSuppressed = on;
+    if (on) S().paintPending.clear();
+}
 
 void Flush() {
     Application& app = Application::Instance();

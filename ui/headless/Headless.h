@@ -26,6 +26,9 @@ std::uint64_t Now();
 void Advance(std::uint32_t ms);
 // Runs deferred calls and pending paints without moving the clock.
 void Flush();
+// While on, no form is painted (as a window whose whole client area lies
+// under clipped children gets no paint on Windows); pending paints are dropped.
+void SuppressPaints(bool on);
 // Number of timers enabled right now.
 int RunningTimers();
 

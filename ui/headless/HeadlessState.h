@@ -30,6 +30,7 @@ struct State {
     std::vector<TimerSlot*> timers;
     std::vector<Form*> forms;
     std::set<Form*> paintPending;
+    bool paintsSuppressed = false;
     int screenWidth = 1024;
     int screenHeight = 768;
     std::set<int> toggled;
