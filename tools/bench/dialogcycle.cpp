@@ -5,6 +5,14 @@
 // lists, push buttons) and destroys it again on WM_CLOSE or its Close button.
 // Cycled like the settings window, it shows what Wine itself keeps per cycle.
 //
+// With --ini PATH it also writes twenty settings to PATH with
+// WritePrivateProfileStringW each time the dialog goes, as the settings window
+// saves its file.
+//
+// With --rawinput it registers keyboard and mouse raw input on its hidden
+// window, removes that while the dialog exists and registers it again when the
+// dialog goes, as the overlay does around its settings window.
+//
 // Prints "ready" once its icon is there; ends on WM_CLOSE to its hidden
 // window (class "TaplumoCycleMain") or when killed.
 
@@ -24,6 +32,33 @@ constexpr int kCloseId = 100;
 HINSTANCE gInstance = nullptr;
 HWND gDialog = nullptr;
 HFONT gFont = nullptr;
+const wchar_t* gIni = nullptr;
+bool gRawInput = false;
+HWND gMain = nullptr;
+
+void RegisterRawInput(bool on) {
+    if (!gRawInput) return;
+    const DWORD flags = on ? static_cast<DWORD>(RIDEV_INPUTSINK) : static_cast<DWORD>(RIDEV_REMOVE);
+    RAWINPUTDEVICE devices[2] = {
+        {0x01, 0x06, flags, on ? gMain : nullptr},
+        {0x01, 0x02, flags, on ? gMain : nullptr},
+    };
+    RegisterRawInputDevices(devices, 2, sizeof(RAWINPUTDEVICE));
+}
+unsigned gCycles = 0;
+
+void SaveSettings() {
+    if (!gIni) return;
+    ++gCycles;
+    wchar_t key[32];
+    wchar_t value[32];
+    for (int i = 0; i < 20; ++i) {
+        wsprintfW(key, L"Key%d", i);
+        wsprintfW(value, L"%u", gCycles * 20 + static_cast<unsigned>(i));
+        WritePrivateProfileStringW(L"Config", key, value, gIni);
+    }
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, gIni);
+}
 
 HWND Child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int x, int y, int w, int h,
            int id = 0) {
@@ -35,6 +70,7 @@ HWND Child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, in
 
 void OpenDialog() {
     if (gDialog) return;
+    RegisterRawInput(false);
     gDialog = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kDialogClass, L"Configuration",
                               WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, 200, 150, 420, 360, nullptr,
                               nullptr, gInstance, nullptr);
@@ -75,6 +111,8 @@ LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_DESTROY:
         gDialog = nullptr;
+        SaveSettings();
+        RegisterRawInput(true);
         return 0;
     default:
         return DefWindowProcW(hwnd, msg, wp, lp);
@@ -99,7 +137,11 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-int wmain() {
+int wmain(int argc, wchar_t** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (lstrcmpW(argv[i], L"--ini") == 0 && i + 1 < argc) gIni = argv[++i];
+        else if (lstrcmpW(argv[i], L"--rawinput") == 0) gRawInput = true;
+    }
     gInstance = GetModuleHandleW(nullptr);
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&icc);
@@ -120,6 +162,8 @@ int wmain() {
     if (!RegisterClassExW(&wc)) return 1;
     HWND main = CreateWindowExW(0, kMainClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, gInstance, nullptr);
     if (!main) return 1;
+    gMain = main;
+    RegisterRawInput(true);
     NOTIFYICONDATAW nid{};
     nid.cbSize = sizeof nid;
     nid.hWnd = main;

@@ -6,7 +6,13 @@ notification-area icon opens the window, a close request ends it.
 1. taplumo.exe and its settings window (closed every other time with its
    Close button, as `make soak` does);
 2. tools/bench/dialogcycle.cpp: a minimal Win32 program whose icon opens a
-   dialog window of the same kinds of controls.
+   dialog window of the same kinds of controls;
+3. the same, writing twenty settings to an ini file each time its dialog goes
+   (as the settings window saves config.ini);
+4. the same, with raw input registered, removed while the dialog exists and
+   registered again when it goes (as the overlay does).
+
+MEMCYCLE_PROGRAMS=taplumo,dialog,dialog-ini,dialog-rawinput picks some of them.
 
 After MEMCYCLE_WARMUP cycles (default 10) the resident memory (VmRSS) is
 read, then after MEMCYCLE_CYCLES more (default 100) again: KiB per cycle for
@@ -101,24 +107,31 @@ def main() -> int:
     warmup = int(bench.env_float("MEMCYCLE_WARMUP", 10))
     cycles = int(bench.env_float("MEMCYCLE_CYCLES", 100))
     results = []
+    programs = [p.strip() for p in os.environ.get("MEMCYCLE_PROGRAMS", "taplumo,dialog,dialog-ini,dialog-rawinput").split(",")]
     with WineSession("memcycle") as t:
-        folder = t.app_dir(name="taplumo", config={"Layout": 0})
-        app = t.start(folder, name="taplumo")
-        app.wait_form("FrmMain", what="the overlay")
-        results.append(measure(t, "taplumo.exe, settings window", ProcStat(app.proc.pid),
-                               lambda: app.form("FrmConfig", children=True), warmup, cycles, True))
-        ov = app.form("FrmMain")
-        t.inspector.close(ov["hwnd"])
-        app.wait_exit(30)
-
-        dlg = t.start_program(str(DIALOG), [], name="dialogcycle")
-        t.wait_for(lambda: "ready" in dlg.log(), 30, what="dialogcycle ready")
-        results.append(measure(t, "dialogcycle.exe, minimal dialog", ProcStat(dlg.proc.pid),
-                               lambda: next(iter(dlg.windows(cls="TaplumoCycleDialog", children=True)), None),
-                               warmup, cycles, True))
-        for w in dlg.windows(cls="TaplumoCycleMain"):
-            t.inspector.close(w["hwnd"])
-        dlg.wait_exit(30)
+        if "taplumo" in programs:
+            folder = t.app_dir(name="taplumo", config={"Layout": 0})
+            app = t.start(folder, name="taplumo")
+            app.wait_form("FrmMain", what="the overlay")
+            results.append(measure(t, "taplumo.exe, settings window", ProcStat(app.proc.pid),
+                                   lambda: app.form("FrmConfig", children=True), warmup, cycles, True))
+            ov = app.form("FrmMain")
+            t.inspector.close(ov["hwnd"])
+            app.wait_exit(30)
+        variants = {"dialog": ([], ""), "dialog-ini": (["--ini", "C:\\dialogcycle.ini"], ", saving an ini file"),
+                    "dialog-rawinput": (["--rawinput"], ", raw input off while it is open")}
+        for name, (args, what) in variants.items():
+            if name not in programs:
+                continue
+            dlg = t.start_program(str(DIALOG), args, name=name)
+            t.wait_for(lambda: "ready" in dlg.log(), 30, what="dialogcycle ready")
+            label = "dialogcycle.exe, minimal dialog" + what
+            results.append(measure(t, label, ProcStat(dlg.proc.pid),
+                                   lambda: next(iter(dlg.windows(cls="TaplumoCycleDialog", children=True)), None),
+                                   warmup, cycles, True))
+            for w in dlg.windows(cls="TaplumoCycleMain"):
+                t.inspector.close(w["hwnd"])
+            dlg.wait_exit(30)
     lines = ["# Memory per settings-window cycle", "", *bench.machine_lines(), "",
              f"Each program cycled {warmup} times to warm up, then {cycles} times measured: a double-click on its "
              "notification-area icon opens the window, a close request (every other time its Close button) ends "

@@ -147,13 +147,8 @@ private:
         boundsPending_ = false;
         const Rect b = control_.BoundsRect();
         Applying applying(applying_);
-        // A move that keeps the size keeps the window's pixels: nothing of it
-        // needs painting again.
-        RECT now{};
-        const bool moveOnly = ::GetWindowRect(hwnd_, &now) && now.right - now.left == b.Width() &&
-                              now.bottom - now.top == b.Height();
-        const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER | (moveOnly ? SWP_NOSIZE : 0);
-        if (!::SetWindowPos(hwnd_, nullptr, b.Left, b.Top, std::max(0, b.Width()), std::max(0, b.Height()), flags))
+        if (!::SetWindowPos(hwnd_, nullptr, b.Left, b.Top, std::max(0, b.Width()), std::max(0, b.Height()),
+                            SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER))
             ReportLastError(L"SetWindowPos");
     }
 
