@@ -388,13 +388,16 @@ class Bench:
         with Screen(self.t.bench.display.name) as screen:
             for i in range(samples):
                 code = codes[i % len(codes)]
+                time.sleep(spacing)
+                if not screen.wait_still(area):
+                    say(f"{name}: the area did not keep still for a press")
+                    continue
                 ms = screen.press_latency(self.x, code, area)
                 time.sleep(0.05)
                 self.x.key(code, False)
                 self.x.sync()
                 if ms is not None:
                     got.append(ms)
-                time.sleep(spacing)
         say(f"{name}: latency samples (ms) {', '.join(f'{v:.1f}' for v in got)} "
             f"({samples - len(got)} without a change)")
         return got
@@ -439,11 +442,12 @@ def measure_wine(layouts: list[int], seconds: float, keys_per_s: float,
                 ov = app.wait_form("FrmMain", what="the overlay")
                 t.inspector.text(ov["hwnd"])  # start-up is over once it answers
                 stat = ProcStat(app.proc.pid)
+                # Latency first, on a fresh overlay: after the stream the strip is longer than it can
+                # show (a new name would appear only as older ones age out) and captions still fade.
+                if layout in latency_layouts:
+                    run.latency["taplumo"] = b.latency(f"taplumo{layout}", overlay_area(ov, layout), 0.2)
                 run.taplumo = b.phase(f"taplumo{layout}", sink, cpu=stat.cpu_seconds, rss=stat.rss_kib,
                                       alive=app.running, perf_pid=app.proc.pid)
-                if layout in latency_layouts:
-                    run.latency["taplumo"] = b.latency(f"taplumo{layout}", overlay_area(ov, layout),
-                                                       2.2 if layout == 4 else 0.4)
                 t.inspector.close(ov["hwnd"])
                 app.wait_exit(30)
 
@@ -469,12 +473,12 @@ def measure_wine(layouts: list[int], seconds: float, keys_per_s: float,
                                                 start_new_session=True)
                     time.sleep(3)  # its own start-up, outside the measurement
                     group = Group(proc.pid)
-                    run.yardstick = b.phase(f"yardstick{layout}", sink, cpu=group.cpu_seconds, rss=group.rss_kib,
-                                            alive=lambda: proc.poll() is None)
                     if layout in latency_layouts and proc.poll() is None:
                         area = yardstick_area(t, x, pad)
                         if area:
-                            run.latency["yardstick"] = b.latency(f"yardstick{layout}", area, 0.4)
+                            run.latency["yardstick"] = b.latency(f"yardstick{layout}", area, 0.2)
+                    run.yardstick = b.phase(f"yardstick{layout}", sink, cpu=group.cpu_seconds, rss=group.rss_kib,
+                                            alive=lambda: proc.poll() is None)
                     os.killpg(proc.pid, signal.SIGTERM)
                     proc.wait(10)
 
@@ -499,6 +503,9 @@ def yardstick_area(t, x, pad) -> tuple[int, int, int, int] | None:
             continue
         if best is None or w["width"] * w["height"] > best["width"] * best["height"]:
             best = w
+    if best:
+        say(f"yardstick window: {best['name']!r} ({best['res_class']}) {best['width']}x{best['height']}"
+            f"+{best['x']}+{best['y']}")
     return (best["x"], best["y"], best["width"], best["height"]) if best else None
 
 
@@ -595,9 +602,11 @@ def wine_section(runs: list[LayoutRun], floors: dict[str, Phase], keys_per_s: fl
         n = int(env_float("BENCH_LATENCY_SAMPLES", 15))
         lines += [
             "",
-            f"Key-to-pixel latency, {n} presses one at a time with the stream stopped (`tools/bench/latency.py`): "
+            f"Key-to-pixel latency, {n} presses one at a time on the freshly started program, before its stream "
+            "(`tools/bench/latency.py`): "
             "from the XTEST key press to the first changed pixel of the program's window on the X screen "
-            "(XGetImage of the window's area polled back to back: the overlay in layouts 0 to 3, the spot where "
+            "(XGetImage of the window's area polled back to back, each press once the area has kept still for "
+            "0.35 s: the overlay in layouts 0 to 3, the spot where "
             "a caption opens in layout 4, the yardstick's own window). p50 / p95 in ms (samples that changed).",
             "",
             "| Layout | taplumo p50 / p95 | yardstick p50 / p95 |",

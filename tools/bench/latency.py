@@ -67,6 +67,21 @@ class Screen:
             self._x11.XFree(img.contents.data)
             self._x11.XFree(img)
 
+    def wait_still(self, area: tuple[int, int, int, int], quiet: float = 0.35, timeout: float = 4.0) -> bool:
+        """Waits until `area` has not changed for `quiet` seconds (a strip ageing,
+        a caption drifting): a press then changes it by itself alone."""
+        start = time.monotonic()
+        last = self.grab(area)
+        still_since = time.monotonic()
+        while time.monotonic() - start < timeout:
+            time.sleep(0.03)
+            now = self.grab(area)
+            if now != last:
+                last, still_since = now, time.monotonic()
+            elif time.monotonic() - still_since >= quiet:
+                return True
+        return False
+
     def press_latency(self, xtest, code: int, area: tuple[int, int, int, int], timeout: float = 0.5) -> float | None:
         """Milliseconds from sending the press of `code` to the first change in
         `area`; None when nothing changed within `timeout`. The key stays down."""
