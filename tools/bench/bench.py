@@ -578,10 +578,11 @@ def wine_section(runs: list[LayoutRun], floors: dict[str, Phase], keys_per_s: fl
                   f"and {floor_nock.pct(floor_nock.server_cpu):.1f}%): Wine's colour-key work is about "
                   f"{max(ck, 0):.1f}% of one core at this input."]
         for r in runs:
-            if r.layout in PICTURE_LAYOUTS and r.taplumo:
+            if r.layout == 0 and r.taplumo and r.taplumo.program.cpu > 0:
                 tcpu = r.taplumo.pct(r.taplumo.program.cpu)
-                lines.append(f"- layout {r.layout}: that is {100 * max(ck, 0) / tcpu:.0f}% of taplumo's "
-                             f"{tcpu:.1f}%." if tcpu > 0 else f"- layout {r.layout}: –")
+                lines.append(f"In layout 0 (the floor's picture is that layout's) it is about "
+                             f"{min(100.0, 100 * max(ck, 0) / tcpu):.0f}% of taplumo's {tcpu:.1f}%; the pictures of "
+                             "layouts 1 and 2 are smaller, so their colour-key work is less.")
     lines += [
         "",
         "| Layout | taplumo VmRSS mean / peak (MiB) | growth over the window (MiB) | yardstick VmRSS mean / peak "

@@ -86,9 +86,9 @@ class Screen:
         """Milliseconds from sending the press of `code` to the first change in
         `area`; None when nothing changed within `timeout`. The key stays down."""
         before = self.grab(area)
+        start = time.monotonic()
         xtest.key(code, True)
         xtest.sync()
-        start = time.monotonic()
         while time.monotonic() - start < timeout:
             if self.grab(area) != before:
                 return (time.monotonic() - start) * 1000.0
