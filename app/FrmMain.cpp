@@ -4,6 +4,7 @@
 #include <functional>
 #include <tuple>
 
+#include "picture/ArtWork.h"
 #include "rawinput/RawInputObject.h"
 #include "settings/ConfigFile.h"
 #include "settings/IniFile.h"
@@ -25,7 +26,8 @@ constexpr std::uint8_t kLowestStartAlpha = 127;
 constexpr unsigned kFlashIntervalMs = 50;
 constexpr unsigned kDeleteCharIntervalMs = 300;
 
-ui::Bitmap LoadPicture(const wchar_t* name) { return ui::Bitmap::FromBmp(ui::ResourceBytes(name)); }
+using picture::art::ScalableScene;
+using picture::art::Scene;
 
 }  // namespace
 
@@ -45,23 +47,25 @@ TFrmMain::TFrmMain()
       TimerWheelDown(kFlashIntervalMs),
       TimerKeyBetween2_9(kFlashIntervalMs),
       TimerDeleteChar(kDeleteCharIntervalMs),
-      imgFull(LoadPicture(L"IMGFULL")),
-      imgFullActive(LoadPicture(L"IMGFULLACTIVE")),
-      imgMOBA(LoadPicture(L"IMGMOBA")),
-      imgMOBAActive(LoadPicture(L"IMGMOBAACTIVE")),
-      imgShot(LoadPicture(L"IMGSHOT")),
-      imgShotActive(LoadPicture(L"IMGSHOTACTIVE")),
+      imgFull(ScalableScene(Scene::Full, false)),
+      imgFullActive(ScalableScene(Scene::Full, true)),
+      imgMOBA(ScalableScene(Scene::Moba, false)),
+      imgMOBAActive(ScalableScene(Scene::Moba, true)),
+      imgShot(ScalableScene(Scene::Shooter, false)),
+      imgShotActive(ScalableScene(Scene::Shooter, true)),
       captions_(*this, pnlMinLayout2, lblShowKeys2, State.DirectionIsDown),
       router_(picture::OverlayParts{*this, imgLayoutToShow, pnlMinLayout, lblShowKeys, pnlMinLayout2, lblShowKeys2,
                                     TimerWheelUp, TimerWheelDown, TimerKeyBetween2_9, TimerDeleteChar, ActiveImage,
                                     IdleImage},
               picture::LayoutPictures{{&imgFull, &imgMOBA, &imgShot}, {&imgFullActive, &imgMOBAActive, &imgShotActive}},
-              State, captions_, [this] { return ConfigPath(); }) {
+              State, captions_, [this] { return ConfigPath(); }),
+      held_(router_, State, captions_, SystemEvents) {
     LoadDesign();
     FormCreate();
 }
 
 TFrmMain::~TFrmMain() {
+    SystemEvents.Stop();
     // The caption windows belong to the application; only the list goes here.
     captions_.Clear();
 }
@@ -198,6 +202,7 @@ void TFrmMain::ReadPlacement() {
 
 void TFrmMain::FormShow() {
     ui::Application::Instance().HideTaskbarButton();
+    SystemEvents.Start();
     if (FirstRun) S1Click();
 }
 
@@ -224,6 +229,7 @@ void TFrmMain::SetMainFormUI() {
 
 void TFrmMain::SetInputActive(bool on) {
     if (RawKeyBoard) RawKeyBoard->SetActive(on);
+    held_.InputSwitched(on);
 }
 
 // ------------------------------------------------------------ tray menu
@@ -268,18 +274,22 @@ void TFrmMain::X1Click() { Close(); }
 
 void TFrmMain::RawKeyDown(TRIOKeyBoard*, std::uint16_t Key, bool IsLeft, std::uintptr_t) {
     router_.RawKeyDown(Key, IsLeft);
+    held_.KeyDown(Key, IsLeft);
 }
 
 void TFrmMain::RawKeyUp(TRIOKeyBoard*, std::uint16_t Key, bool IsLeft, std::uintptr_t) {
     router_.RawKeyUp(Key, IsLeft);
+    held_.KeyUp(Key, IsLeft);
 }
 
 void TFrmMain::RawMouseDown(TRIOKeyBoard*, TMyMouseButton Button, std::int32_t, std::int32_t, std::uintptr_t) {
     router_.RawMouseDown(Button);
+    held_.ButtonDown(Button);
 }
 
 void TFrmMain::RawMouseUp(TRIOKeyBoard*, TMyMouseButton Button, std::int32_t, std::int32_t, std::uintptr_t) {
     router_.RawMouseUp(Button);
+    held_.ButtonUp(Button);
 }
 
 void TFrmMain::RawMouseWheelUp(TRIOKeyBoard*, ui::Point, std::uintptr_t) { router_.RawMouseWheelUp(); }

@@ -125,18 +125,22 @@ protected:
         const Placement p = PlacementOf(control_);
         HWND host = p.host ? WindowOf(*p.host) : nullptr;
         if (!host) throw Error(L"A control needs a parent window");
-        const Rect b = control_.BoundsRect();
-        const RECT r{p.offset.x + b.Left, p.offset.y + b.Top, p.offset.x + b.Right, p.offset.y + b.Bottom};
+        const Rect b = ScaleBoundsToDpi(HostBounds(p), Dpi());
+        const RECT r{b.Left, b.Top, b.Right, b.Bottom};
         style |= kChildStyle | (p.visible ? WS_VISIBLE : 0) | (p.enabled ? 0 : WS_DISABLED);
         Create(exStyle, className, control_.Caption(), style, r, host);
         if (control_.Parent()->Kind() == ControlKind::GroupBox) StackAbove(WindowOf(*control_.Parent()));
     }
 
-    virtual void ApplyBounds() {
-        const Placement p = PlacementOf(control_);
+    // The control's bounds in its host window, in 96-DPI units.
+    Rect HostBounds(const Placement& p) const {
         const Rect b = control_.BoundsRect();
-        if (!::SetWindowPos(hwnd_, nullptr, p.offset.x + b.Left, p.offset.y + b.Top, std::max(0, b.Width()),
-                            std::max(0, b.Height()), kMoveOnly))
+        return {p.offset.x + b.Left, p.offset.y + b.Top, p.offset.x + b.Right, p.offset.y + b.Bottom};
+    }
+
+    virtual void ApplyBounds() {
+        const Rect b = ScaleBoundsToDpi(HostBounds(PlacementOf(control_)), Dpi());
+        if (!::SetWindowPos(hwnd_, nullptr, b.Left, b.Top, std::max(0, b.Width()), std::max(0, b.Height()), kMoveOnly))
             ReportLastError(L"SetWindowPos");
     }
     virtual void ApplyEnabled(bool enabled) { ::EnableWindow(hwnd_, enabled); }
@@ -145,7 +149,7 @@ protected:
     }
     // System controls draw their text with the font of WM_SETFONT.
     virtual void ApplyFont() {
-        SharedFont font = SharedFontFor(control_.GetFont());
+        SharedFont font = SharedFontFor(control_.GetFont(), Dpi());
         if (!font) return;
         ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(HandleOf(font)), TRUE);
         font_ = std::move(font);  // the old font is deleted once no longer selected
@@ -243,6 +247,10 @@ protected:
             case WM_NCHITTEST:  // labels let the mouse through to their parent
                 result = HTTRANSPARENT;
                 return true;
+            case WM_GETFONT:  // the font the text is drawn with, as system controls answer
+                if (!font_) font_ = SharedFontFor(label().GetFont(), Dpi());
+                result = reinterpret_cast<LRESULT>(HandleOf(font_));
+                return true;
             default:
                 return false;
         }
@@ -258,7 +266,7 @@ private:
         const Label& l = label();
         HDC dc = paint.Dc();
         FillSolid(dc, r, ToColorRef(l.Transparent() ? ParentColor(l) : l.GetColor()));
-        if (!font_) font_ = SharedFontFor(l.GetFont());
+        if (!font_) font_ = SharedFontFor(l.GetFont(), Dpi());
         ScopedSelect font(dc, HandleOf(font_));
         ::SetBkMode(dc, TRANSPARENT);
         ::SetTextColor(dc, ToColorRef(l.GetFont().Color));
@@ -279,23 +287,53 @@ private:
 // the paint copies just that part of the canvas into a DIB section kept with
 // its memory DC, then blits that rectangle to the window: no allocation and no
 // format conversion per paint.
+//
+// At another scale than 96 DPI the peer shows its own copy of the canvas at
+// that scale: the picture as set, drawn for the scale (Bitmap::AtDpi), and
+// every rectangle copied onto the canvas since then copied from its source
+// at that scale too, so a lit key covers exactly its scaled rectangle.
 class PicturePeer final : public ChildPeer {
 public:
     explicit PicturePeer(Control& control) : ChildPeer(control) {
         static const ATOM atom = ClassAtom(kPictureClass);
         (void)atom;
+        dpi_ = Dpi();
         CreateChild(0, kPictureClass, 0);
     }
 
     void Apply(Change what) override {
         ChildPeer::Apply(what);
+        if (what == Change::Picture) {
+            base_.Assign(Canvas());
+            ShowPictureAsSet();
+        }
         if (what == Change::Picture || what == Change::Background) ::InvalidateRect(hwnd_, nullptr, FALSE);
     }
 
     void Invalidate(const Rect& r) override {
         if (r.IsEmpty()) return;
-        const RECT rc{r.Left, r.Top, r.Right, r.Bottom};
+        const Rect s = ScaleToDpi(r, dpi_);
+        const RECT rc{s.Left, s.Top, s.Right, s.Bottom};
         ::InvalidateRect(hwnd_, &rc, FALSE);
+    }
+
+    void Copied(const Rect& r, const Bitmap& src) override {
+        if (dpi_ != kBaseDpi) view_.CopyRect(ScaleToDpi(r, dpi_), src.AtDpi(dpi_));
+        Invalidate(r);
+    }
+
+    void Rescale() override {
+        dpi_ = Dpi();
+        ChildPeer::Rescale();
+        ShowPictureAsSet();
+        // What was copied onto the canvas since the picture was set, pixel by pixel.
+        const Bitmap& canvas = Canvas();
+        if (dpi_ != kBaseDpi && base_.Width() == canvas.Width() && base_.Height() == canvas.Height())
+            for (int y = 0; y < canvas.Height(); ++y)
+                for (int x = 0; x < canvas.Width(); ++x)
+                    if (const Color c = canvas.Pixel(x, y); c != base_.Pixel(x, y))
+                        view_.FillRect(ScaleToDpi(Rect{x, y, x + 1, y + 1}, dpi_), c);
+        ::InvalidateRect(hwnd_, nullptr, FALSE);
     }
 
 protected:
@@ -315,11 +353,23 @@ protected:
     }
 
 private:
+    const Bitmap& Canvas() const { return static_cast<const Picture&>(control_).Canvas(); }
+    // What the window shows: the canvas itself at 96 DPI.
+    const Bitmap& Shown() const { return dpi_ == kBaseDpi ? Canvas() : view_; }
+
+    // The picture as set, at this scale.
+    void ShowPictureAsSet() {
+        if (dpi_ == kBaseDpi)
+            view_ = Bitmap();
+        else
+            view_.Assign(base_.AtDpi(dpi_));
+    }
+
     void OnPaint() {
         PaintScope paint(hwnd_);
         HDC dc = paint.Dc();
         const RECT area = paint.Area();
-        const Bitmap& canvas = static_cast<const Picture&>(control_).Canvas();
+        const Bitmap& canvas = Shown();
         const RECT image{0, 0, canvas.Width(), canvas.Height()};
         RECT part;
         if (::IntersectRect(&part, &area, &image) && Prepare(dc, canvas)) {
@@ -384,6 +434,9 @@ private:
         }
     }
 
+    int dpi_ = kBaseDpi;
+    Bitmap base_;  // the picture as set, at 96 DPI
+    Bitmap view_;  // what is shown at another scale
     UniqueBitmap dib_;
     UniqueMemoryDc memory_;
     // Declared after both: the DIB leaves the DC before either is deleted.
@@ -477,7 +530,8 @@ public:
         CreateChild(WS_EX_CONTROLPARENT, kRadioGroupClass, WS_CLIPCHILDREN);
         frame_ = ::CreateWindowExW(0, WC_BUTTONW, control.Caption().c_str(),
                                    WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_GROUP | BS_GROUPBOX, 0, 0,
-                                   std::max(0, control.Width()), std::max(0, control.Height()), hwnd_,
+                                   std::max(0, ScaleToDpi(control.Width(), Dpi())),
+                                   std::max(0, ScaleToDpi(control.Height(), Dpi())), hwnd_,
                                    reinterpret_cast<HMENU>(kFrameId), ::GetModuleHandleW(nullptr), nullptr);
         if (!frame_) {
             ReportLastError(L"CreateWindowExW");
@@ -516,8 +570,9 @@ public:
 protected:
     void ApplyBounds() override {
         ChildPeer::ApplyBounds();
-        if (!::SetWindowPos(frame_, nullptr, 0, 0, std::max(0, control_.Width()), std::max(0, control_.Height()),
-                            kMoveOnly))
+        const int dpi = Dpi();
+        if (!::SetWindowPos(frame_, nullptr, 0, 0, std::max(0, ScaleToDpi(control_.Width(), dpi)),
+                            std::max(0, ScaleToDpi(control_.Height(), dpi)), kMoveOnly))
             ReportLastError(L"SetWindowPos");
         Arrange();
     }
@@ -534,7 +589,7 @@ protected:
     }
 
     void ApplyFont() override {
-        SharedFont font = SharedFontFor(control_.GetFont());
+        SharedFont font = SharedFontFor(control_.GetFont(), Dpi());
         if (!font) return;
         const auto wp = reinterpret_cast<WPARAM>(HandleOf(font));
         ::SendMessageW(frame_, WM_SETFONT, wp, TRUE);
@@ -591,14 +646,16 @@ private:
             ScopedSelect font(dc.Get(), HandleOf(font_));
             if (!::GetTextMetricsW(dc.Get(), &tm)) return;
         }
+        const int dpi = Dpi();
         const int count = static_cast<int>(items_.size());
-        const int free = std::max(0, control_.Height() - static_cast<int>(tm.tmHeight) - 5);
+        const int free =
+            std::max(0, ScaleToDpi(control_.Height(), dpi) - static_cast<int>(tm.tmHeight) - ScaleToDpi(5, dpi));
         const int itemHeight = free / count;
         const int topMargin = static_cast<int>(tm.tmHeight) + 1 + (free % count) / 2;
-        const int itemWidth = std::max(0, control_.Width() - 10);
+        const int itemWidth = std::max(0, ScaleToDpi(control_.Width() - 10, dpi));
         for (int i = 0; i < count; ++i)
-            ::SetWindowPos(items_[static_cast<std::size_t>(i)].Get(), nullptr, 8, topMargin + i * itemHeight,
-                           itemWidth, itemHeight, kMoveOnly);
+            ::SetWindowPos(items_[static_cast<std::size_t>(i)].Get(), nullptr, ScaleToDpi(8, dpi),
+                           topMargin + i * itemHeight, itemWidth, itemHeight, kMoveOnly);
     }
 
     HWND frame_ = nullptr;  // destroyed with the group's window
@@ -634,11 +691,10 @@ public:
 protected:
     // The window's height includes the opened list.
     void ApplyBounds() override {
-        const Placement p = PlacementOf(control_);
         LRESULT row = ::SendMessageW(hwnd_, CB_GETITEMHEIGHT, 0, 0);
-        if (row == CB_ERR || row <= 0) row = 16;
-        const Rect b = control_.BoundsRect();
-        if (!::SetWindowPos(hwnd_, nullptr, p.offset.x + b.Left, p.offset.y + b.Top, std::max(0, b.Width()),
+        if (row == CB_ERR || row <= 0) row = ScaleToDpi(16, Dpi());
+        const Rect b = ScaleBoundsToDpi(HostBounds(PlacementOf(control_)), Dpi());
+        if (!::SetWindowPos(hwnd_, nullptr, b.Left, b.Top, std::max(0, b.Width()),
                             std::max(0, b.Height()) + kDropDownRows * static_cast<int>(row) + 2, kMoveOnly))
             ReportLastError(L"SetWindowPos");
     }

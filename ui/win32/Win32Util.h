@@ -8,6 +8,7 @@
 
 #include <utility>
 
+#include "ui/Dpi.h"
 #include "ui/Types.h"
 
 namespace ui {
@@ -168,15 +169,26 @@ void FillSolid(HDC dc, const RECT& r, COLORREF color);
 // a brush of that colour that stays valid (one kept per colour).
 HBRUSH BackgroundBrush(HDC dc, COLORREF color);
 
-// A GDI font for `font` (height in pixels, style bits, charset, face); empty on failure.
-UniqueFont CreateFontFrom(const Font& font);
-// One font object per distinct font among the controls that use it: the
-// object lives while any of them holds it (caption windows of one look share
-// one font instead of making their own).
+// A GDI font for `font` (height in pixels, style bits, charset, face) on a
+// display of `dpi`, the height scaled to it; empty on failure.
+UniqueFont CreateFontFrom(const Font& font, int dpi = kBaseDpi);
+LOGFONTW LogFontFrom(const Font& font, int dpi = kBaseDpi);
+// One font object per distinct font and DPI among the controls that use it:
+// the object lives while any of them holds it (caption windows of one look
+// share one font instead of making their own).
 using SharedFont = std::shared_ptr<const UniqueFont>;
-SharedFont SharedFontFor(const Font& font);
+SharedFont SharedFontFor(const Font& font, int dpi = kBaseDpi);
 inline HFONT HandleOf(const SharedFont& font) { return font ? font->Get() : nullptr; }
-LOGFONTW LogFontFrom(const Font& font);
+
+// Display scale (ui/Dpi.h). The DPI Windows gives the window: its monitor's
+// for a per-monitor aware program, 96 for one that does not declare itself
+// DPI-aware (taplumo-classic) and on systems without the function.
+int DpiOfWindow(HWND hwnd);
+// The system DPI (the primary monitor's when the user signed in); 96 for an
+// unaware program.
+int SystemDpi();
+// AdjustWindowRectEx for a display of `dpi`.
+bool AdjustWindowRectForDpi(RECT& r, DWORD style, DWORD exStyle, int dpi);
 
 // The hidden top-level window that owns every form and carries the
 // application's title; created on first use.

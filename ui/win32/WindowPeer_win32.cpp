@@ -61,9 +61,9 @@ HBRUSH BackgroundBrush(HDC dc, COLORREF color) {
     return CachedBrush(color);
 }
 
-LOGFONTW LogFontFrom(const Font& font) {
+LOGFONTW LogFontFrom(const Font& font, int dpi) {
     LOGFONTW lf{};
-    lf.lfHeight = font.Height;
+    lf.lfHeight = FontHeightAtDpi(font.Height, dpi);
     lf.lfWeight = (font.Style & fsBold) ? FW_BOLD : FW_NORMAL;
     lf.lfItalic = (font.Style & fsItalic) ? TRUE : FALSE;
     lf.lfUnderline = (font.Style & fsUnderline) ? TRUE : FALSE;
@@ -79,29 +79,30 @@ LOGFONTW LogFontFrom(const Font& font) {
     return lf;
 }
 
-UniqueFont CreateFontFrom(const Font& font) {
-    const LOGFONTW lf = LogFontFrom(font);
+UniqueFont CreateFontFrom(const Font& font, int dpi) {
+    const LOGFONTW lf = LogFontFrom(font, dpi);
     HFONT h = ::CreateFontIndirectW(&lf);
     if (!h) ReportLastError(L"CreateFontIndirectW");
     return UniqueFont(h);
 }
 
-SharedFont SharedFontFor(const Font& font) {
+SharedFont SharedFontFor(const Font& font, int dpi) {
     struct Entry {
         Font font;
+        int dpi;
         std::weak_ptr<const UniqueFont> handle;
     };
     static std::vector<Entry> cache;
     std::erase_if(cache, [](const Entry& e) { return e.handle.expired(); });
     for (const Entry& e : cache) {
-        if (e.font == font) {
+        if (e.font == font && e.dpi == dpi) {
             if (SharedFont shared = e.handle.lock()) return shared;
         }
     }
-    UniqueFont made = CreateFontFrom(font);
+    UniqueFont made = CreateFontFrom(font, dpi);
     if (!made) return nullptr;
     SharedFont shared = std::make_shared<const UniqueFont>(std::move(made));
-    cache.push_back({font, shared});
+    cache.push_back({font, dpi, shared});
     return shared;
 }
 
@@ -139,6 +140,13 @@ HWND WindowOf(const Control& control) {
 // --- WindowPeer ---------------------------------------------------------------
 
 WindowPeer::~WindowPeer() { Unbind(); }
+
+int WindowPeer::Dpi() const {
+    const Form* form = control_.OwnerForm();
+    if (form && form != &control_)
+        if (const auto* peer = dynamic_cast<const WindowPeer*>(form->GetPeer())) return peer->Dpi();
+    return kBaseDpi;
+}
 
 void WindowPeer::Unbind() {
     if (!hwnd_) return;
