@@ -67,7 +67,7 @@ std::unique_ptr<TimerPeer> CreateTimerPeer(Timer& timer);
 class TrayPeer {
 public:
     virtual ~TrayPeer() = default;
-    virtual void Apply(Change what) = 0;  // Visible, Text (hint)
+    virtual void Apply(Change what) = 0;  // Visible, Text (hint), Picture (icon)
 };
 std::unique_ptr<TrayPeer> CreateTrayPeer(TrayIcon& tray);
 

@@ -12,17 +12,23 @@ namespace ui {
 
 class Form;
 
+inline constexpr wchar_t kProgramIconName[] = L"MAINICON";
+
 class MenuItem {
 public:
     explicit MenuItem(std::wstring caption = {}) : caption_(std::move(caption)) {}
     const std::wstring& Caption() const { return caption_; }
     void SetCaption(std::wstring c) { caption_ = std::move(c); }
     bool IsSeparator() const { return caption_ == L"-"; }
+    // A check mark beside the caption.
+    bool Checked() const { return checked_; }
+    void SetChecked(bool on) { checked_ = on; }
     NotifyEvent OnClick;
     void Click() { Raise(OnClick); }
 
 private:
     std::wstring caption_;
+    bool checked_ = false;
 };
 
 class PopupMenu {
@@ -34,7 +40,8 @@ private:
     std::vector<MenuItem*> items_;
 };
 
-// The icon shows the program icon (resource "MAINICON") with a tip text. The
+// The icon shows an icon resource of the program (the program icon
+// "MAINICON" unless set otherwise) with a tip text. The
 // right button's release over it brings the application to the front and
 // opens the popup menu at the cursor; a double-click raises OnDblClick. It
 // leaves the notification area when destroyed, and comes back by itself when
@@ -51,6 +58,9 @@ public:
     void SetHint(std::wstring hint);
     bool Visible() const { return visible_; }
     void SetVisible(bool on);
+    // The icon resource shown, by name.
+    const std::wstring& IconName() const { return iconName_; }
+    void SetIconName(std::wstring name);
     PopupMenu* GetPopupMenu() const { return menu_; }
     void SetPopupMenu(PopupMenu* m) { menu_ = m; }
 
@@ -62,6 +72,7 @@ public:
 private:
     Form& owner_;
     std::wstring hint_;
+    std::wstring iconName_ = kProgramIconName;
     bool visible_ = false;
     PopupMenu* menu_ = nullptr;
     std::unique_ptr<TrayPeer> peer_;

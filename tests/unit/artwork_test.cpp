@@ -449,3 +449,20 @@ TEST(Bitmap, WritesBottomUp24BitFilesThatReadBackTheSame) {
     EXPECT_EQ(file[54 + 8], 200);
     EXPECT_EQ(Bitmap::FromBmp(file), b);
 }
+
+TEST(PausedIcon, IsCommittedAndIsTheProgramIconWithARedPauseBadge) {
+    for (const artgen::ArtFile& file : artgen::TrayArtFiles())
+        EXPECT_TRUE(ReadAsset(file.Name) == file.Bytes) << file.Name << " differs: run build/headless/artgen assets/";
+    const std::vector<std::uint32_t> icon = artgen::DrawIconPixels();
+    const std::vector<std::uint32_t> paused = artgen::DrawPausedIconPixels();
+    ASSERT_EQ(paused.size(), icon.size());
+    auto at = [](const std::vector<std::uint32_t>& px, int x, int y) { return px[static_cast<std::size_t>(y * 64 + x)]; };
+    // The upper left (the arrow's edge, the Q key) is untouched; the badge's middle is red, its bars white.
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) EXPECT_EQ(at(paused, x, y), at(icon, x, y)) << x << "," << y;
+    EXPECT_EQ(at(paused, 44, 44), 0xFFD62828u) << "between the bars";
+    EXPECT_EQ(at(paused, 38, 44), 0xFFFFFFFFu) << "left bar";
+    EXPECT_EQ(at(paused, 50, 44), 0xFFFFFFFFu) << "right bar";
+    EXPECT_EQ(at(paused, 44, 30), 0xFFD62828u) << "above the bars";
+    EXPECT_NE(at(icon, 44, 44), 0xFFD62828u);
+}

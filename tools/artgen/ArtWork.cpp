@@ -142,10 +142,7 @@ void DrawKeycap(IconCanvas& canvas, double left, double top, char letter) {
             if (glyph.Pixel(x, y) == ui::clWhite) canvas.Put(x0 + x, y0 + y, Grey(250));
 }
 
-}  // namespace
-
-std::vector<std::uint32_t> DrawIconPixels() {
-    IconCanvas canvas;
+void DrawIcon(IconCanvas& canvas) {
     constexpr double kGap = 2.0;
     constexpr double kTopRow = 23.0, kBottomRow = kTopRow + kCap + kGap;
     constexpr double kRowWidth = 3 * kCap + 2 * kGap;
@@ -166,6 +163,35 @@ std::vector<std::uint32_t> DrawIconPixels() {
     DrawKeycap(canvas, kLeft + 2 * (kCap + kGap), kTopRow, 'E');
     DrawKeycap(canvas, kLowerLeft, kBottomRow, 'A');
     DrawKeycap(canvas, kLowerLeft + kCap + kGap, kBottomRow, 'S');
+}
+
+// The pause badge: a red disc edged in white at the lower right, with two
+// white bars, big enough to read at the tray's 16 pixels.
+void DrawPauseBadge(IconCanvas& canvas) {
+    constexpr double cx = 44.0, cy = 44.0, r = 19.0, edge = 2.5;
+    auto disc = [](double x0, double y0, double radius) {
+        return [=](double x, double y) { return (x - x0) * (x - x0) + (y - y0) * (y - y0) <= radius * radius; };
+    };
+    canvas.Paint(disc(cx, cy, r + edge), [](double, double) { return Grey(255); });
+    canvas.Paint(disc(cx, cy, r), [](double, double) { return Rgba{214 / 255.0, 40 / 255.0, 40 / 255.0, 1.0}; });
+    constexpr double kBarWidth = 6.0, kBarHeight = 20.0, kBarGap = 5.0;
+    for (double left : {cx - kBarGap / 2 - kBarWidth, cx + kBarGap / 2})
+        canvas.Paint(RoundRect(left, cy - kBarHeight / 2, left + kBarWidth, cy + kBarHeight / 2, 1.0),
+                     [](double, double) { return Grey(255); });
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> DrawIconPixels() {
+    IconCanvas canvas;
+    DrawIcon(canvas);
+    return canvas.Pixels();
+}
+
+std::vector<std::uint32_t> DrawPausedIconPixels() {
+    IconCanvas canvas;
+    DrawIcon(canvas);
+    DrawPauseBadge(canvas);
     return canvas.Pixels();
 }
 
@@ -183,8 +209,11 @@ void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 }  // namespace
 
-std::vector<std::uint8_t> DrawIconFile() {
-    const std::vector<std::uint32_t> pixels = DrawIconPixels();
+std::vector<std::uint8_t> DrawIconFile() { return IconFileOf(DrawIconPixels()); }
+
+std::vector<std::uint8_t> DrawPausedIconFile() { return IconFileOf(DrawPausedIconPixels()); }
+
+std::vector<std::uint8_t> IconFileOf(const std::vector<std::uint32_t>& pixels) {
     constexpr std::uint32_t kSide = kIconSize;
     constexpr std::uint32_t kXorSize = kSide * kSide * 4;
     constexpr std::uint32_t kAndStride = (kSide + 31) / 32 * 4;
@@ -244,5 +273,7 @@ std::vector<ArtFile> AllArtFiles() {
     files.push_back({"taplumo.ico", DrawIconFile()});
     return files;
 }
+
+std::vector<ArtFile> TrayArtFiles() { return {{"taplumo-paused.ico", DrawPausedIconFile()}}; }
 
 }  // namespace artgen

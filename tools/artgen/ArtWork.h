@@ -17,6 +17,11 @@ inline constexpr int kIconSize = 64;
 std::vector<std::uint32_t> DrawIconPixels();
 // The same as an .ico file image (one 32-bit image with alpha, no PNG).
 std::vector<std::uint8_t> DrawIconFile();
+// The tray icon while input is paused: the program icon with a pause badge.
+std::vector<std::uint32_t> DrawPausedIconPixels();
+std::vector<std::uint8_t> DrawPausedIconFile();
+// An .ico file of kIconSize x kIconSize pixels.
+std::vector<std::uint8_t> IconFileOf(const std::vector<std::uint32_t>& pixels);
 
 // The files of assets/ this program makes, by file name.
 struct ArtFile {
@@ -24,6 +29,8 @@ struct ArtFile {
     std::vector<std::uint8_t> Bytes;
 };
 std::vector<ArtFile> AllArtFiles();
+// The tray's further icons (the paused icon), also written by artgen.
+std::vector<ArtFile> TrayArtFiles();
 // The six layout pictures as the program draws them for a display of `dpi`
 // (the end-to-end tests compare the screen with them).
 std::vector<ArtFile> ScenePictures(int dpi);

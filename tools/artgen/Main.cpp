@@ -14,6 +14,8 @@
 #include <string_view>
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "tools/artgen/ArtWork.h"
 
@@ -27,7 +29,10 @@ int main(int argc, char** argv) {
     try {
         const std::filesystem::path dir(argv[argc - 1]);
         std::filesystem::create_directories(dir);
-        for (const artgen::ArtFile& file : dpi ? artgen::ScenePictures(dpi) : artgen::AllArtFiles()) {
+        std::vector<artgen::ArtFile> files = dpi ? artgen::ScenePictures(dpi) : artgen::AllArtFiles();
+        if (!dpi)
+            for (artgen::ArtFile& file : artgen::TrayArtFiles()) files.push_back(std::move(file));
+        for (const artgen::ArtFile& file : files) {
             const std::filesystem::path path = dir / file.Name;
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
             out.write(reinterpret_cast<const char*>(file.Bytes.data()), static_cast<std::streamsize>(file.Bytes.size()));

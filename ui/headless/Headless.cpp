@@ -132,6 +132,8 @@ void Reset() {
     s.lastColorStart.reset();
     s.taskbarHidden = false;
     SetProfileWritesRefused(false);
+    ResetHotkeys();
+    ResetFocusInspection();
 }
 
 std::uint64_t Now() { return S().now; }
