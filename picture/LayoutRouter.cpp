@@ -53,7 +53,7 @@ void TOverlayRouter::CheckKeyboardLED(std::uint16_t Key) {
         case VK_SCROLL_: led = &FullKeyRects[0]; break;
         default: return;
     }
-    if (ui::IsKeyToggled(Key)) {
+    if (locks_.IsOn(Key)) {
         LightRect(*led);
     } else {
         UnlightRect(*led);
@@ -72,6 +72,7 @@ const ui::Rect* TOverlayRouter::MouseRect(TMyMouseButton Button) const {
 // ------------------------------------------------------- layout switch
 
 void TOverlayRouter::SetLayout(int LayoutIndex) {
+    locks_.Resync();
     p_.Overlay.SetAutoSize(false);
     p_.TimerDeleteChar.SetEnabled(false);
     if (LayoutIndex >= 0 && LayoutIndex <= 2) {
@@ -134,6 +135,7 @@ void TOverlayRouter::ApplyTextLayout(int layout) {
 // ------------------------------------------------------------- events
 
 void TOverlayRouter::RawKeyDown(std::uint16_t Key, bool IsLeft) {
+    locks_.KeyDown(Key);
     if (Key == s_.LastKeyDown) return;  // auto-repeat of the held key
     s_.KeyBetween2_9 = IsFlashKey(Key);
     switch (s_.CurrentLayout) {
@@ -155,6 +157,7 @@ void TOverlayRouter::RawKeyDown(std::uint16_t Key, bool IsLeft) {
 }
 
 void TOverlayRouter::RawKeyUp(std::uint16_t Key, bool IsLeft) {
+    locks_.KeyUp(Key);
     s_.LastKeyDown = 0;
     switch (s_.CurrentLayout) {
         case 0:
