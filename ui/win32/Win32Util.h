@@ -180,6 +180,18 @@ HWND TimerWindow();
 // Timers of this process that run now.
 int RunningTimerCount();
 
+// Taplumo never keeps the focus from the user's program. Before a window of
+// ours takes the foreground (the tray menu, the settings window), the
+// foreground window of another program is remembered. Once the menu is done,
+// a foreground left on a window of this process that the user cannot work in
+// (hidden, disabled, WS_EX_NOACTIVATE) or on no window at all goes back there
+// (ReturnUserForeground); once a dialog the user was working in closes, the
+// foreground goes back there whichever window the system chose next
+// (GiveForegroundBack).
+void RememberUserForeground();
+void ReturnUserForeground();
+void GiveForegroundBack();
+
 // Whether `msg` was a dialog navigation key of one of the program's dialog
 // forms (then it has been handled).
 bool HandleDialogKeys(MSG& msg);
