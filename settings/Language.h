@@ -77,6 +77,9 @@ inline constexpr std::wstring_view ClassicCode = L"Code:wt3p";
 // Texts that read the same in both languages.
 namespace texts {
 inline constexpr std::wstring_view DesignTitle = L"键影秀(Taplumo)";
+// Shown with the release page's address when the shell cannot be used to open it.
+inline constexpr std::wstring_view OpenAddressYourself =
+    L"无法打开浏览器，请在浏览器中访问：|The browser could not be opened. Please visit:";
 inline constexpr std::wstring_view AlreadyRunning = L"程序已经运行";
 inline constexpr std::wstring_view AlreadyRunningCaption = L"提示";
 inline constexpr std::wstring_view UILanguageLabel = L"UI Language:";
