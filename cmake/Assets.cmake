@@ -5,6 +5,7 @@
 if(TAPLUMO_BACKEND STREQUAL "headless")
   set(ARTGEN_SOURCES
     ${CMAKE_SOURCE_DIR}/tools/artgen/ArtWork.cpp
+    ${CMAKE_SOURCE_DIR}/tools/artgen/IconFile.cpp
     ${CMAKE_SOURCE_DIR}/tools/artgen/PixelFont.cpp)
   # The generator needs only the picture class and the geometry tables.
   add_executable(artgen ${CMAKE_SOURCE_DIR}/tools/artgen/Main.cpp ${ARTGEN_SOURCES}
