@@ -56,28 +56,37 @@ def label_text(w: dict) -> str | None:
 def test_records_that_name_no_key_show_nothing_and_pause_shows_as_pause(t: Scenario) -> None:
     t.notepad()  # raw input reaches the program while a Wine window has the focus
 
-    # Layout 3: the strip gets no empty entry; Pause is named as Pause. The
-    # last key, B, shows that every record before it has been handled.
+    # Layout 3: the strip never gets an empty entry. (The strip drops its
+    # oldest name every 300 ms, so what it shows is only watched here.)
     app, ov = start(t, 3)
     label = find_child(ov, lambda c: c["class"] == "TaplumoLabel" and c["visible"])
     if not label:
         raise Failed(f"no strip label on the overlay: {ov}")
     inject(t, NOT_KEYS + PAUSE + NOT_KEYS + [B_DOWN, B_UP])
-    shown = t.wait_for(lambda: (lambda s: s if s.endswith("B") else None)(t.inspector.text(label["hwnd"])), 5,
-                       what="B on the strip")
-    t.equal(shown, " PauseBreak B", "strip after the records that name no key, Pause and B")
+    seen: list[str] = []
+
+    def b_shown() -> bool:
+        text = t.inspector.text(label["hwnd"])
+        if not seen or seen[-1] != text:
+            seen.append(text)
+        return text.endswith("B")
+    t.wait_for(b_shown, 5, interval=0.02, what="B on the strip")
+    names = [name for text in seen for name in text[1:].split(" ") if text]
+    t.check(all(text == "" or text.startswith(" ") for text in seen) and set(names) <= {"PauseBreak", "B"},
+            f"the strip shows only PauseBreak and B, never an empty name: {seen}")
     t.restart_wine()
 
-    # Layout 4: no caption opens for them (an empty one would), one for B.
+    # Layout 4: Pause and B held: one caption each, named, and no other
+    # (an empty one would open for a record that names no key).
     t.notepad()
     app, _ = start(t, 4)
-    inject(t, NOT_KEYS + [B_DOWN])
+    inject(t, NOT_KEYS + PAUSE[:1] + NOT_KEYS + [B_DOWN])
     try:
-        first = t.wait_for(lambda: captions(app), 5, what="the caption of B")
-        t.equal([(label_text(c) or "").strip() for c in captions(app)], ["B"],
-                f"captions after the records that name no key and B: {first}")
+        t.wait_for(lambda: len(captions(app)) >= 2, 5, what="the captions of Pause and B")
+        t.equal(sorted((label_text(c) or "").strip() for c in captions(app)), ["B", "PauseBreak"],
+                "captions while Pause and B are held after the records that name no key")
     finally:
-        inject(t, [B_UP])
+        inject(t, PAUSE[1:] + [B_UP])
     t.restart_wine()
 
     # Layout 0: nothing lights for them; B lights alone.
