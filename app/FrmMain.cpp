@@ -57,12 +57,14 @@ TFrmMain::TFrmMain()
                                     TimerWheelUp, TimerWheelDown, TimerKeyBetween2_9, TimerDeleteChar, ActiveImage,
                                     IdleImage},
               picture::LayoutPictures{{&imgFull, &imgMOBA, &imgShot}, {&imgFullActive, &imgMOBAActive, &imgShotActive}},
-              State, captions_, [this] { return ConfigPath(); }) {
+              State, captions_, [this] { return ConfigPath(); }),
+      held_(router_, State, captions_, SystemEvents) {
     LoadDesign();
     FormCreate();
 }
 
 TFrmMain::~TFrmMain() {
+    SystemEvents.Stop();
     // The caption windows belong to the application; only the list goes here.
     captions_.Clear();
 }
@@ -199,6 +201,7 @@ void TFrmMain::ReadPlacement() {
 
 void TFrmMain::FormShow() {
     ui::Application::Instance().HideTaskbarButton();
+    SystemEvents.Start();
     if (FirstRun) S1Click();
 }
 
@@ -225,6 +228,7 @@ void TFrmMain::SetMainFormUI() {
 
 void TFrmMain::SetInputActive(bool on) {
     if (RawKeyBoard) RawKeyBoard->SetActive(on);
+    held_.InputSwitched(on);
 }
 
 // ------------------------------------------------------------ tray menu
@@ -273,18 +277,22 @@ void TFrmMain::X1Click() { Close(); }
 
 void TFrmMain::RawKeyDown(TRIOKeyBoard*, std::uint16_t Key, bool IsLeft, std::uintptr_t) {
     router_.RawKeyDown(Key, IsLeft);
+    held_.KeyDown(Key, IsLeft);
 }
 
 void TFrmMain::RawKeyUp(TRIOKeyBoard*, std::uint16_t Key, bool IsLeft, std::uintptr_t) {
     router_.RawKeyUp(Key, IsLeft);
+    held_.KeyUp(Key, IsLeft);
 }
 
 void TFrmMain::RawMouseDown(TRIOKeyBoard*, TMyMouseButton Button, std::int32_t, std::int32_t, std::uintptr_t) {
     router_.RawMouseDown(Button);
+    held_.ButtonDown(Button);
 }
 
 void TFrmMain::RawMouseUp(TRIOKeyBoard*, TMyMouseButton Button, std::int32_t, std::int32_t, std::uintptr_t) {
     router_.RawMouseUp(Button);
+    held_.ButtonUp(Button);
 }
 
 void TFrmMain::RawMouseWheelUp(TRIOKeyBoard*, ui::Point, std::uintptr_t) { router_.RawMouseWheelUp(); }

@@ -7,12 +7,14 @@
 #include <memory>
 #include <string>
 
+#include "picture/HeldInput.h"
 #include "picture/LayoutRouter.h"
 #include "rawinput/MouseButton.h"
 #include "settings/ConfigHost.h"
 #include "text/MultiLineCaptions.h"
 #include "ui/Bitmap.h"
 #include "ui/Controls.h"
+#include "ui/SystemEvents.h"
 #include "ui/Timer.h"
 #include "ui/Tray.h"
 
@@ -47,6 +49,12 @@ public:
     ui::Timer TimerWheelDown;
     ui::Timer TimerKeyBetween2_9;
     ui::Timer TimerDeleteChar;
+
+    // The program's one watcher of system events (focus, foreground, desktop
+    // switches, session lock, resume): features add their handlers while the
+    // overlay is built; it listens from the overlay's first showing until the
+    // overlay is destroyed.
+    ui::SystemEventWatcher SystemEvents;
 
     // The six layout pictures and the two working images.
     ui::Bitmap imgFull, imgFullActive, imgMOBA, imgMOBAActive, imgShot, imgShotActive;
@@ -88,6 +96,7 @@ public:
 
     text::TMultiLineCaptions& Captions() { return captions_; }
     picture::TOverlayRouter& Router() { return router_; }
+    picture::HeldInput& Held() { return held_; }
 
     // settings::ConfigHost
     ui::Form& Overlay() override { return *this; }
@@ -115,6 +124,7 @@ private:
 
     text::TMultiLineCaptions captions_;
     picture::TOverlayRouter router_;
+    picture::HeldInput held_;
 };
 
 }  // namespace app

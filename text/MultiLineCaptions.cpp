@@ -100,6 +100,11 @@ void TMultiLineCaptions::KeyUp(std::uint16_t Key) {
     }
 }
 
+bool TMultiLineCaptions::ShowsModifierWord(std::uint16_t Key) const {
+    const std::wstring_view word = ModifierWord(Key);
+    return !word.empty() && FLblShowKeys2.Caption().find(word) != std::wstring::npos;
+}
+
 void TMultiLineCaptions::ShowMultiLinesForm(std::uint16_t Key) {
     TFrmText& caption = TFrmText::Create(FDirectionIsDown);
     FLive.push_back(&caption);

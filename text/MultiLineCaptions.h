@@ -31,6 +31,10 @@ public:
     void KeyDown(std::uint16_t Key);
     void KeyUp(std::uint16_t Key);
 
+    // Whether the overlay shows the modifier word of `Key` (Ctrl, Alt, Shift);
+    // false for any other key.
+    bool ShowsModifierWord(std::uint16_t Key) const;
+
     // Opens one caption for `Key` against the overlay.
     void ShowMultiLinesForm(std::uint16_t Key);
     // Starts the fade of the oldest open caption of `Key`; nothing if none.

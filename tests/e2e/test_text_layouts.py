@@ -169,7 +169,8 @@ def test_caption_opens_against_overlay_stays_while_held_then_drifts_and_fades(t:
             t.check(cap["visible"] and cap["topmost"], f"{name}: caption visible and topmost")
             t.check(cap["transparent"], f"{name}: caption is click-through (WS_EX_TRANSPARENT)")
             t.check(flags(cap) & WS_EX_NOACTIVATE, f"{name}: caption never takes the focus (WS_EX_NOACTIVATE)")
-            t.equal({k: app.diag()[k] for k in ("forms", "timers")}, {"forms": 2, "timers": 0},
+            # The one timer is the held-input safety net (every 250 ms while a key is held).
+            t.equal({k: app.diag()[k] for k in ("forms", "timers")}, {"forms": 2, "timers": 1},
                     f"{name}: forms and timers while A is held")
             held = (rect(cap), alpha(cap))
 

@@ -106,11 +106,14 @@ protected:
     std::size_t overlayOnly_ = 0;
 };
 
-TEST_F(CaptionIdleTest, AHeldCaptionRunsNoTimerAndItsReleaseRunsTwoUntilItIsFreed) {
+TEST_F(CaptionIdleTest, AHeldCaptionRunsOnlyTheSafetyNetAndItsReleaseRunsTwoUntilItIsFreed) {
     Down(kA);
     ASSERT_EQ(ui::headless::LiveForms().size(), overlayOnly_ + 1);
     ui::headless::Advance(kQuiet);
-    EXPECT_EQ(ui::headless::RunningTimers(), 0) << "a held caption keeps still";
+    // A held caption keeps still; the one timer is the safety net that asks
+    // the system, every 250 ms, whether A is still held.
+    EXPECT_EQ(ui::headless::RunningTimers(), 1) << "only the held-input safety net";
+    EXPECT_TRUE(frm_->Held().SafetyNetRunning());
     EXPECT_EQ(ui::headless::LiveForms().size(), overlayOnly_ + 1);
 
     Up(kA);

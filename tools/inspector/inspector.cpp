@@ -15,6 +15,10 @@
 //   inspector atom NAME              GlobalFindAtomW
 //   inspector kill PID [CODE]        TerminateProcess
 //   inspector screen | foreground
+//   inspector held VK                whether the system holds the key down (GetAsyncKeyState)
+//   inspector winevent foreground|focus|desktop [HWND]
+//                                    raises the event as the system would (NotifyWinEvent;
+//                                    desktop: a desktop switch, on the desktop window)
 //   inspector post HWND MSG WPARAM LPARAM   PostMessageW (e.g. a notification icon's callback)
 //   inspector keyinput VK SCAN FLAGS [VK SCAN FLAGS]...
 //                                    keyboard input as a driver would give it (SendInput;
@@ -622,6 +626,28 @@ std::string CmdKeyInput(const Args& a) {
     return Obj().Num("sent", sent).Str();
 }
 
+std::string CmdHeld(const Args& a) {
+    const auto vk = static_cast<int>(ParseNumber(Positional(a, 0, "virtual-key code")));
+    return Obj().Num("vk", vk).Bool("held", (GetAsyncKeyState(vk) & 0x8000) != 0).Str();
+}
+
+// Wine raises no foreground, focus or desktop-switch events by itself; this
+// raises one, so that out-of-context event hooks of any program hear it.
+std::string CmdWinEvent(const Args& a) {
+    const std::wstring& name = Positional(a, 0, "event name (foreground, focus, desktop)");
+    DWORD event = 0;
+    if (name == L"foreground") event = EVENT_SYSTEM_FOREGROUND;
+    if (name == L"focus") event = EVENT_OBJECT_FOCUS;
+    if (name == L"desktop") event = EVENT_SYSTEM_DESKTOPSWITCH;
+    if (event == 0) Fail("unknown event: " + Utf8(name));
+    const HWND h = event == EVENT_SYSTEM_DESKTOPSWITCH ? GetDesktopWindow()
+                   : a.positional.size() > 1      ? ParseHwnd(a.positional[1])
+                                                  : GetForegroundWindow();
+    if (h == nullptr) Fail("no window to raise the event on");
+    NotifyWinEvent(event, h, event == EVENT_OBJECT_FOCUS ? OBJID_CLIENT : OBJID_WINDOW, CHILDID_SELF);
+    return Obj().Text("event", name).Num("hwnd", HwndNum(h)).Str();
+}
+
 // The program's own counts, asked from its application window: GDI objects
 // held by its wrappers, running timers, forms it owns.
 std::string CmdDiag(const Args& a) {
@@ -663,7 +689,8 @@ std::string Run(const std::vector<std::wstring>& words) {
         {L"press", CmdPress},       {L"click", CmdClick},       {L"radio", CmdClick},       {L"trackbar", CmdTrackbar},
         {L"combo", CmdCombo},       {L"close", CmdClose},       {L"text", CmdText},         {L"exists", CmdExists},
         {L"atom", CmdAtom},         {L"kill", CmdKill},         {L"screen", CmdScreen},     {L"foreground", CmdForeground},
-        {L"diag", CmdDiag},         {L"keyinput", CmdKeyInput},      {L"post", CmdPost},
+        {L"diag", CmdDiag},         {L"held", CmdHeld},         {L"winevent", CmdWinEvent}, {L"keyinput", CmdKeyInput},
+        {L"post", CmdPost},
     };
     for (const Entry& e : table) {
         if (cmd == e.name) return e.fn(a);

@@ -116,6 +116,7 @@ void Reset() {
     s.screenWidth = 1024;
     s.screenHeight = 768;
     s.toggled.clear();
+    s.keysUp.clear();
     s.cursor = {};
     s.languageName = L"English (United States)";
     s.exePath = L"/tmp/taplumo-test/taplumo.exe";

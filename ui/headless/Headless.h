@@ -14,9 +14,10 @@
 
 namespace ui::headless {
 
-// Back to a fresh system: clock 0, screen 1024 x 768, no lock key on, no
-// atoms, language "English (United States)", exe at /tmp/taplumo-test/taplumo.exe,
-// no scripted answers, no recorded calls. Destroys every form the
+// Back to a fresh system: clock 0, screen 1024 x 768, no lock key on, every
+// key and button held (see SetKeyHeld), no atoms, language "English (United
+// States)", exe at /tmp/taplumo-test/taplumo.exe, no scripted answers, no
+// recorded calls. Destroys every form the
 // application owns and clears its title and deferred calls.
 void Reset();
 
@@ -34,6 +35,10 @@ int RunningTimers();
 
 void SetScreenSize(int width, int height);
 void SetKeyToggled(int virtualKey, bool on);
+// What ui::IsKeyHeld answers for a key or button. Until a test sets it, every
+// key and button reads as held, so input a test hands straight to the overlay
+// is never taken for a release the overlay missed.
+void SetKeyHeld(int virtualKey, bool held);
 void SetCursorPos(Point p);
 void SetSystemLanguageName(std::wstring name);
 void SetExePath(std::wstring path);

@@ -34,6 +34,8 @@ struct State {
     int screenWidth = 1024;
     int screenHeight = 768;
     std::set<int> toggled;
+    // Keys and buttons the system reports up (every other one reads as held).
+    std::set<int> keysUp;
     Point cursor{};
     std::wstring languageName = L"English (United States)";
     std::wstring exePath = L"/tmp/taplumo-test/taplumo.exe";
