@@ -201,7 +201,11 @@ def test_the_program_never_keeps_the_focus(t: Scenario) -> None:
                    what=f"the settings window in the foreground while open ({how})")
         t.inspector.close(window["hwnd"])
         t.wait_for(lambda: not app.form("FrmConfig"), 20, what=f"the settings window to close ({how})")
-        back(f"settings window ({how}) closed", {user["hwnd"]})
+        if how == "menu":
+            back(f"settings window ({how}) closed", {user["hwnd"]})
+        else:  # nothing remembered: the system chooses, never one of the program's windows
+            ok, now = poll(lambda: (lambda f: f if f["pid"] != app.winpid else None)(t.inspector("foreground")), 10)
+            t.check(ok, f"settings window ({how}) closed: the foreground is not the program's ({now})")
 
     # A real right-click on the icon: the foreground goes back to the notification area.
     user = notepad_in_front()

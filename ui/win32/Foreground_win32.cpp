@@ -1,6 +1,8 @@
 // Handing the foreground back to the user's program (Win32Util.h).
 #include "ui/win32/Win32Util.h"
 
+#include <utility>
+
 namespace ui::win32 {
 
 namespace {
@@ -28,12 +30,16 @@ void RememberUserForeground() {
 
 void ReturnUserForeground() {
     HWND now = ::GetForegroundWindow();
-    if (now && (!IsOurs(now) || IsUsable(now))) return;
+    if (now && IsOurs(now) && IsUsable(now)) return;  // kept for when that window closes
+    if (now && !IsOurs(now)) {
+        g_userForeground = nullptr;  // another program has it already
+        return;
+    }
     GiveForegroundBack();
 }
 
 void GiveForegroundBack() {
-    HWND back = g_userForeground;
+    HWND back = std::exchange(g_userForeground, nullptr);
     if (!back || !::IsWindow(back) || !::IsWindowVisible(back) || ::GetForegroundWindow() == back) return;
     // Allowed: this process has just been in the foreground.
     ::SetForegroundWindow(back);

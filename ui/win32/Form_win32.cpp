@@ -162,7 +162,6 @@ private:
             if (wasForeground) GiveForegroundBack();
             return;
         }
-        if (IsDialog()) RememberUserForeground();
         ::ShowWindow(hwnd_, IsDialog() ? SW_SHOW : SW_SHOWNOACTIVATE);
     }
 
@@ -199,7 +198,6 @@ private:
         if (!::SetWindowPos(hwnd_, form().StayOnTop() ? HWND_TOPMOST : HWND_TOP, 0, 0, 0, 0, kZOrderOnly))
             ReportLastError(L"SetWindowPos");
         if (IsDialog() && control_.Visible()) {
-            RememberUserForeground();
             ::SetForegroundWindow(hwnd_);
         }
     }
