@@ -51,6 +51,7 @@ fuzz: deps
 
 screenshots: build
 	@python3 tools/screenshots/screenshots.py
+	@python3 tools/screenshots/screenshots.py --dpi 144
 
 clean:
 	rm -rf build

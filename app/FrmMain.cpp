@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "app/ReleasePage.h"
+#include "picture/ArtWork.h"
 #include "rawinput/RawInputObject.h"
 #include "settings/ConfigFile.h"
 #include "settings/IniFile.h"
@@ -26,7 +27,8 @@ constexpr std::uint8_t kLowestStartAlpha = 127;
 constexpr unsigned kFlashIntervalMs = 50;
 constexpr unsigned kDeleteCharIntervalMs = 300;
 
-ui::Bitmap LoadPicture(const wchar_t* name) { return ui::Bitmap::FromBmp(ui::ResourceBytes(name)); }
+using picture::art::ScalableScene;
+using picture::art::Scene;
 
 }  // namespace
 
@@ -46,19 +48,21 @@ TFrmMain::TFrmMain()
       TimerWheelDown(kFlashIntervalMs),
       TimerKeyBetween2_9(kFlashIntervalMs),
       TimerDeleteChar(kDeleteCharIntervalMs),
-      imgFull(LoadPicture(L"IMGFULL")),
-      imgFullActive(LoadPicture(L"IMGFULLACTIVE")),
-      imgMOBA(LoadPicture(L"IMGMOBA")),
-      imgMOBAActive(LoadPicture(L"IMGMOBAACTIVE")),
-      imgShot(LoadPicture(L"IMGSHOT")),
-      imgShotActive(LoadPicture(L"IMGSHOTACTIVE")),
+      imgFull(ScalableScene(Scene::Full, false)),
+      imgFullActive(ScalableScene(Scene::Full, true)),
+      imgMOBA(ScalableScene(Scene::Moba, false)),
+      imgMOBAActive(ScalableScene(Scene::Moba, true)),
+      imgShot(ScalableScene(Scene::Shooter, false)),
+      imgShotActive(ScalableScene(Scene::Shooter, true)),
       captions_(*this, pnlMinLayout2, lblShowKeys2, State.DirectionIsDown),
       router_(picture::OverlayParts{*this, imgLayoutToShow, pnlMinLayout, lblShowKeys, pnlMinLayout2, lblShowKeys2,
                                     TimerWheelUp, TimerWheelDown, TimerKeyBetween2_9, TimerDeleteChar, ActiveImage,
                                     IdleImage},
               picture::LayoutPictures{{&imgFull, &imgMOBA, &imgShot}, {&imgFullActive, &imgMOBAActive, &imgShotActive}},
               State, captions_, [this] { return ConfigPath(); }),
-      held_(router_, State, captions_, SystemEvents) {
+      held_(router_, State, captions_, SystemEvents),
+      shownKeys_(router_, held_),
+      privacy_(PrivacyParts{shownKeys_, State, TrayIcon1, HidePasswordsItem, PauseItem}, SystemEvents) {
     LoadDesign();
     FormCreate();
 }
@@ -102,7 +106,11 @@ void TFrmMain::LoadDesign() {
         label->SetTransparent(true);
     }
 
+#if TAPLUMO_CLASSIC
     for (ui::MenuItem* item : {&S1, &N3, &N1, &X1}) pm1.Add(*item);
+#else
+    for (ui::MenuItem* item : {&S1, &HidePasswordsItem, &PauseItem, &N3, &N1, &X1}) pm1.Add(*item);
+#endif
     S1.OnClick = [this] { S1Click(); };
     N1.OnClick = [this] { N1Click(); };
     X1.OnClick = [this] { X1Click(); };
@@ -138,6 +146,7 @@ void TFrmMain::FormCreate() {
     SetMainFormUI();
 #endif
     SetClickThrough(true);
+    privacy_.Start(ConfigPath(), IsCHSValue);
 }
 
 bool TFrmMain::RefuseForeignSystem() {
@@ -224,6 +233,7 @@ void TFrmMain::SetMainFormUI() {
     N1.SetCaption(SelectLanguage(t::N1, IsCHSValue));
     X1.SetCaption(SelectLanguage(t::X1, IsCHSValue));
     S1.SetCaption(SelectLanguage(t::S1, IsCHSValue));
+    privacy_.ApplyLanguage(IsCHSValue);
 }
 
 void TFrmMain::SetInputActive(bool on) {
@@ -276,16 +286,25 @@ void TFrmMain::X1Click() { Close(); }
 // ------------------------------------------------------------ raw input
 
 void TFrmMain::RawKeyDown(TRIOKeyBoard*, std::uint16_t Key, bool IsLeft, std::uintptr_t) {
-    router_.RawKeyDown(Key, IsLeft);
-    held_.KeyDown(Key, IsLeft);
+    privacy_.KeyDown(Key, IsLeft);
 }
 
 void TFrmMain::RawKeyUp(TRIOKeyBoard*, std::uint16_t Key, bool IsLeft, std::uintptr_t) {
-    router_.RawKeyUp(Key, IsLeft);
-    held_.KeyUp(Key, IsLeft);
+    privacy_.KeyUp(Key, IsLeft);
+}
+
+void TFrmMain::ShownKeys::ReceiveKeyDown(std::uint16_t key, bool isLeft) {
+    Router.RawKeyDown(key, isLeft);
+    Held.KeyDown(key, isLeft);
+}
+
+void TFrmMain::ShownKeys::ReceiveKeyUp(std::uint16_t key, bool isLeft) {
+    Router.RawKeyUp(key, isLeft);
+    Held.KeyUp(key, isLeft);
 }
 
 void TFrmMain::RawMouseDown(TRIOKeyBoard*, TMyMouseButton Button, std::int32_t, std::int32_t, std::uintptr_t) {
+    privacy_.MouseDown();
     router_.RawMouseDown(Button);
     held_.ButtonDown(Button);
 }

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "app/InputPrivacy.h"
+#include "guard/InputGuard.h"
 #include "picture/HeldInput.h"
 #include "picture/LayoutRouter.h"
 #include "rawinput/MouseButton.h"
@@ -40,6 +42,9 @@ public:
     ui::Panel pnlMinLayout2;
     ui::Label lblShowKeys2;
     ui::MenuItem S1;
+    // taplumo only: the automatic password guard and the user's pause, with check marks.
+    ui::MenuItem HidePasswordsItem;
+    ui::MenuItem PauseItem;
     ui::MenuItem N3;
     ui::MenuItem N1;
     ui::MenuItem X1;
@@ -97,6 +102,7 @@ public:
     text::TMultiLineCaptions& Captions() { return captions_; }
     picture::TOverlayRouter& Router() { return router_; }
     picture::HeldInput& Held() { return held_; }
+    InputPrivacy& Privacy() { return privacy_; }
 
     // settings::ConfigHost
     ui::Form& Overlay() override { return *this; }
@@ -125,6 +131,15 @@ private:
     text::TMultiLineCaptions captions_;
     picture::TOverlayRouter router_;
     picture::HeldInput held_;
+    // Key events the password guard lets through go to the router, then to held_.
+    struct ShownKeys final : guard::KeyReceiver {
+        picture::TOverlayRouter& Router;
+        picture::HeldInput& Held;
+        ShownKeys(picture::TOverlayRouter& router, picture::HeldInput& held) : Router(router), Held(held) {}
+        void ReceiveKeyDown(std::uint16_t key, bool isLeft) override;
+        void ReceiveKeyUp(std::uint16_t key, bool isLeft) override;
+    } shownKeys_;
+    InputPrivacy privacy_;
 };
 
 }  // namespace app

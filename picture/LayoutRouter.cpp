@@ -20,6 +20,8 @@ constexpr std::uint16_t RightAltEntry = 165;
 
 bool IsFlashKey(std::uint16_t Key) { return Key >= 50 && Key <= 59; }
 
+bool HiddenDown(const OverlayState& s, std::uint16_t Key) { return Key < s.HiddenDowns.size() && s.HiddenDowns.test(Key); }
+
 }  // namespace
 
 const ui::Rect& FullKeyboardRect(std::uint16_t Key, bool IsLeft) {
@@ -134,9 +136,18 @@ void TOverlayRouter::ApplyTextLayout(int layout) {
 
 // ------------------------------------------------------------- events
 
+void TOverlayRouter::HideKeyDown(std::uint16_t Key) {
+    if (Key < s_.HiddenDowns.size()) s_.HiddenDowns.set(Key);
+    if (s_.CurrentLayout == 0) CheckKeyboardLED(Key);
+}
+
 void TOverlayRouter::RawKeyDown(std::uint16_t Key, bool IsLeft) {
     locks_.KeyDown(Key);
     if (Key == s_.LastKeyDown) return;  // auto-repeat of the held key
+    if (s_.KeysHidden || HiddenDown(s_, Key)) {
+        HideKeyDown(Key);
+        return;
+    }
     s_.KeyBetween2_9 = IsFlashKey(Key);
     switch (s_.CurrentLayout) {
         case 0:
@@ -159,9 +170,13 @@ void TOverlayRouter::RawKeyDown(std::uint16_t Key, bool IsLeft) {
 void TOverlayRouter::RawKeyUp(std::uint16_t Key, bool IsLeft) {
     locks_.KeyUp(Key);
     s_.LastKeyDown = 0;
+    // The up of a hidden down still releases whatever the key shows from
+    // before (its earlier down), but never flashes it.
+    const bool hiddenDown = HiddenDown(s_, Key);
+    if (hiddenDown) s_.HiddenDowns.reset(Key);
     switch (s_.CurrentLayout) {
         case 0:
-            if (IsFlashKey(Key)) {
+            if (IsFlashKey(Key) && !hiddenDown) {
                 if (s_.KeyBetween2_9) {
                     UnlightRect(FullKeyRect(Key));
                 } else {
@@ -192,6 +207,7 @@ void TOverlayRouter::RawKeyUp(std::uint16_t Key, bool IsLeft) {
 }
 
 void TOverlayRouter::RawMouseDown(TMyMouseButton Button) {
+    if (s_.MouseHidden) return;
     if (const ui::Rect* r = MouseRect(Button)) LightRect(*r);
 }
 
@@ -200,11 +216,13 @@ void TOverlayRouter::RawMouseUp(TMyMouseButton Button) {
 }
 
 void TOverlayRouter::RawMouseWheelUp() {
+    if (s_.MouseHidden) return;
     if (const ui::Rect* r = MouseRect(mbWheelUp)) LightRect(*r);
     p_.TimerWheelUp.SetEnabled(true);
 }
 
 void TOverlayRouter::RawMouseWheelDown() {
+    if (s_.MouseHidden) return;
     if (const ui::Rect* r = MouseRect(mbWheelDown)) LightRect(*r);
     p_.TimerWheelDown.SetEnabled(true);
 }

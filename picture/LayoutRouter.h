@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -53,6 +54,14 @@ struct OverlayState {
     bool ConfigOpen = false;
     bool DirectionIsDown = false;
     std::vector<std::wstring> RecentKeys;
+    // Set by the password guard and the pause: key-downs show nothing
+    // (a lock indicator still follows the system), and mouse buttons and the
+    // wheel show nothing. Key-ups always release what is shown.
+    bool KeysHidden = false;
+    bool MouseHidden = false;
+    // Keys whose down was hidden: their repeats stay hidden and their up
+    // only ends that (it never lights a key).
+    std::bitset<256> HiddenDowns;
 };
 
 class TOverlayRouter {
@@ -86,6 +95,7 @@ public:
 
 private:
     void ApplyTextLayout(int layout);
+    void HideKeyDown(std::uint16_t Key);
     const ui::Rect* MouseRect(TMyMouseButton Button) const;
 
     OverlayParts p_;

@@ -96,6 +96,9 @@ TFrmConfig::TFrmConfig(ConfigHost& host)
     LoadDesign();
     BindHandlers();
     FormCreate();
+    // Placed before it is first shown, so it never appears at its design
+    // place first; the first show centres it again at the size it has then.
+    CenterOnScreen();
 }
 
 void TFrmConfig::LoadDesign() {

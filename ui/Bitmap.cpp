@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
+
+#include "ui/Dpi.h"
 
 namespace ui {
 
@@ -66,6 +69,7 @@ void Bitmap::SetSize(int width, int height, Color fill) {
     }
     width_ = width;
     height_ = height;
+    scales_.reset();
     pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), ToStored(fill));
 }
 
@@ -76,12 +80,14 @@ Color Bitmap::Pixel(int x, int y) const {
 
 void Bitmap::SetPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    Drawn();
     pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)] = ToStored(c);
 }
 
 void Bitmap::FillRect(const Rect& r, Color c) {
     const Rect clip = ClipTo(r, width_, height_);
     if (clip.IsEmpty()) return;
+    Drawn();
     const std::uint32_t v = ToStored(c);
     const auto w = static_cast<std::size_t>(width_);
     for (std::int32_t y = clip.Top; y < clip.Bottom; ++y) {
@@ -93,6 +99,7 @@ void Bitmap::FillRect(const Rect& r, Color c) {
 void Bitmap::CopyRect(const Rect& r, const Bitmap& src) {
     const Rect clip = ClipTo(ClipTo(r, width_, height_), src.width_, src.height_);
     if (clip.IsEmpty() || this == &src) return;  // the same picture: nothing would change
+    Drawn();
     const auto count = static_cast<std::size_t>(clip.Right - clip.Left) * sizeof(std::uint32_t);
     const auto dstW = static_cast<std::size_t>(width_);
     const auto srcW = static_cast<std::size_t>(src.width_);
@@ -111,6 +118,47 @@ void Bitmap::Assign(const Bitmap& src) {
     width_ = src.width_;
     height_ = src.height_;
     pixels_.assign(src.pixels_.begin(), src.pixels_.end());
+    scales_ = src.scales_;
+}
+
+struct Bitmap::Scales {
+    Redraw redraw;
+    std::vector<std::pair<int, std::unique_ptr<Bitmap>>> made;  // the pictures stay where they are
+};
+
+void Bitmap::Drawn() {
+    if (scales_ && !scales_->redraw) scales_.reset();
+}
+
+void Bitmap::SetRedraw(Redraw redraw) {
+    scales_ = std::make_shared<Scales>();
+    scales_->redraw = std::move(redraw);
+}
+
+const Bitmap& Bitmap::AtDpi(int dpi) const {
+    if (dpi == kBaseDpi || dpi <= 0) return *this;
+    if (!scales_) scales_ = std::make_shared<Scales>();
+    for (const auto& [made, bmp] : scales_->made)
+        if (made == dpi) return *bmp;
+    auto drawn = std::make_unique<Bitmap>(scales_->redraw ? scales_->redraw(dpi) : ScaleNearest(dpi));
+    return *scales_->made.emplace_back(dpi, std::move(drawn)).second;
+}
+
+Bitmap Bitmap::ScaleNearest(int dpi) const {
+    Bitmap out;
+    out.SetSize(ScaleToDpi(width_, dpi), ScaleToDpi(height_, dpi));
+    if (out.IsEmpty()) return out;
+    std::vector<int> column(static_cast<std::size_t>(out.width_));
+    for (int x = 0; x < width_; ++x)
+        for (int X = ScaleToDpi(x, dpi); X < ScaleToDpi(x + 1, dpi); ++X) column[static_cast<std::size_t>(X)] = x;
+    for (int y = 0; y < height_; ++y) {
+        const std::uint32_t* from = pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+        for (int Y = ScaleToDpi(y, dpi); Y < ScaleToDpi(y + 1, dpi); ++Y) {
+            std::uint32_t* to = out.pixels_.data() + static_cast<std::size_t>(Y) * static_cast<std::size_t>(out.width_);
+            for (int X = 0; X < out.width_; ++X) to[X] = from[column[static_cast<std::size_t>(X)]];
+        }
+    }
+    return out;
 }
 
 Bitmap Bitmap::FromBmp(std::span<const std::uint8_t> bytes) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -33,10 +35,31 @@ public:
     // rectangle copies nothing. Never allocates.
     void CopyRect(const Rect& r, const Bitmap& src);
 
-    // Becomes a copy of `src` (reusing the storage when possible).
+    // Becomes a copy of `src` (reusing the storage when possible), its way of
+    // drawing itself at other scales included.
     void Assign(const Bitmap& src);
 
-    bool operator==(const Bitmap& o) const = default;
+    // Same size and pixels.
+    bool operator==(const Bitmap& o) const {
+        return width_ == o.width_ && height_ == o.height_ && pixels_ == o.pixels_;
+    }
+
+    // Display scale. A picture holds its pixels at 96 DPI; AtDpi answers the
+    // same picture for a display of `dpi` (96: the picture itself), every
+    // length scaled as ui::ScaleToDpi scales it. A picture given a drawing
+    // function (SetRedraw) is drawn again by it; any other is enlarged pixel
+    // by pixel (ScaleNearest). Each scale is made once and kept, shared by the
+    // copies Assign makes. Drawing on the picture afterwards (SetPixel,
+    // FillRect, CopyRect) leaves what a drawing function makes as it is (it
+    // stands for the picture as made) and forgets what was enlarged; SetSize
+    // forgets the drawing function too.
+    using Redraw = std::function<Bitmap(int dpi)>;
+    void SetRedraw(Redraw redraw);
+    const Bitmap& AtDpi(int dpi) const;
+    // Each pixel (x, y) becomes the block from ScaleToDpi(x, y) to
+    // ScaleToDpi(x + 1, y + 1): no colour is mixed, and a rectangle of the
+    // picture becomes exactly the scaled rectangle.
+    Bitmap ScaleNearest(int dpi) const;
 
     // Rows top-down, each Width() pixels of 0x00RRGGBB.
     const std::uint32_t* Data() const { return pixels_.data(); }
@@ -52,6 +75,9 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::vector<std::uint32_t> pixels_;
+    void Drawn();
+    struct Scales;
+    mutable std::shared_ptr<Scales> scales_;
 };
 
 }  // namespace ui

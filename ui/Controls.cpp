@@ -260,7 +260,7 @@ void Picture::SetPicture(const Bitmap& src) {
 
 void Picture::CopyRect(const Rect& r, const Bitmap& src) {
     canvas_.CopyRect(r, src);
-    if (peer_) peer_->Invalidate(r);
+    if (peer_) peer_->Copied(r, src);
 }
 
 GroupBox::GroupBox(Control& parent) : Control(ControlKind::GroupBox, &parent) { AttachPeer(); }

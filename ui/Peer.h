@@ -10,6 +10,7 @@
 
 namespace ui {
 
+class Bitmap;
 class Control;
 class Timer;
 class TrayIcon;
@@ -41,6 +42,11 @@ public:
     virtual void Apply(Change what) = 0;
     // Part of a Picture changed (picture coordinates); default: nothing.
     virtual void Invalidate(const Rect&) {}
+    // A Picture copied rectangle `r` of `src` onto itself; default: Invalidate(r).
+    virtual void Copied(const Rect& r, const Bitmap& src) {
+        (void)src;
+        Invalidate(r);
+    }
     // Extra outer size of the window frame (dialog borders, title bar).
     virtual Point FrameSize() const { return {}; }
 };
@@ -61,7 +67,7 @@ std::unique_ptr<TimerPeer> CreateTimerPeer(Timer& timer);
 class TrayPeer {
 public:
     virtual ~TrayPeer() = default;
-    virtual void Apply(Change what) = 0;  // Visible, Text (hint)
+    virtual void Apply(Change what) = 0;  // Visible, Text (hint), Picture (icon)
 };
 std::unique_ptr<TrayPeer> CreateTrayPeer(TrayIcon& tray);
 

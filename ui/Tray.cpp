@@ -11,6 +11,12 @@ void TrayIcon::SetHint(std::wstring hint) {
     peer_->Apply(Change::Text);
 }
 
+void TrayIcon::SetIconName(std::wstring name) {
+    if (name == iconName_) return;
+    iconName_ = std::move(name);
+    peer_->Apply(Change::Picture);
+}
+
 void TrayIcon::SetVisible(bool on) {
     if (on == visible_) return;
     visible_ = on;

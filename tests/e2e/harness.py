@@ -128,13 +128,14 @@ class Display:
     """A private Xvfb on the first free display number from DISPLAY_BASE, or the
     display given in $E2E_DISPLAY (reused, never stopped)."""
 
-    def __init__(self) -> None:
+    def __init__(self, size: tuple[int, int] = (SCREEN_W, SCREEN_H), log_name: str = "xvfb.log") -> None:
         self.name = ""
+        self.size = size
         self.proc: subprocess.Popen | None = None
-        self.log_path = OUT / "xvfb.log"
+        self.log_path = OUT / log_name
 
-    def start(self) -> None:
-        given = os.environ.get("E2E_DISPLAY")
+    def start(self, private: bool = False) -> None:
+        given = None if private else os.environ.get("E2E_DISPLAY")
         if given:
             self.name = given
             if not self._reachable():
@@ -152,7 +153,8 @@ class Display:
             self.name = f":{n}"
             logf = open(self.log_path, "wb")
             self.proc = subprocess.Popen(
-                ["Xvfb", self.name, "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24", "-nolisten", "tcp", "-noreset"],
+                ["Xvfb", self.name, "-screen", "0", f"{self.size[0]}x{self.size[1]}x24", "-nolisten", "tcp",
+                 "-noreset"],
                 stdout=logf, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, start_new_session=True)
             logf.close()
             ok, _ = poll(lambda: self.proc.poll() is not None or self._reachable(), 15)
@@ -805,6 +807,7 @@ class Scenario:
         self.failures: list[str] = []
         self.notes: list[str] = []
         self.screen_size = (0, 0)
+        self.own_display: Display | None = None
 
     def begin(self) -> None:
         """The scenario's own prefix; starts its wineserver and Wine's services
@@ -867,6 +870,26 @@ class Scenario:
 
     def notepad(self) -> Notepad:
         return Notepad(self)
+
+    def use_screen(self, width: int, height: int) -> None:
+        """Moves this scenario to an X screen of its own of that size (a second
+        Xvfb, ended with the scenario); every program of the scenario ends first."""
+        self.restart_wine()
+        display = Display((width, height), f"xvfb-{self.name}.log")
+        display.start(private=True)
+        self.own_display = display
+        _run(["xset", "-display", display.name, "r", "rate", "5000"], check=False)
+        self.env["DISPLAY"] = display.name
+        self.inspector = Inspector(self.bench.inspector_exe, self.env)
+        self.x = X(display.name)
+        self.screen_size = self.inspector.screen()
+
+    def set_dpi(self, dpi: int) -> None:
+        """The display scale Wine reports to DPI-aware programs (LogPixels; 96 is
+        100 %); every program of the scenario ends, so the next ones see it."""
+        _run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+              "/d", str(dpi), "/f"], env=self.env, timeout=_scaled(60))
+        self.restart_wine()
 
     def restart_wine(self) -> None:
         """Ends every program and the wineserver of this scenario (atoms too)."""
@@ -945,6 +968,8 @@ class Scenario:
         try:
             self.restart_wine()
         finally:
+            if self.own_display is not None:
+                self.own_display.stop()
             if not keep_dir:
                 shutil.rmtree(self.dir, ignore_errors=True)
             else:

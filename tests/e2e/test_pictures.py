@@ -101,11 +101,12 @@ def on_screen(picture: Image, beneath: Image, left: int, top: int) -> list[bytes
 class Overlay:
     """The overlay's picture on screen against the lit and idle pictures."""
 
-    def __init__(self, t: Scenario, layout: int, rect: dict, beneath: Image, known: list[Rect]) -> None:
+    def __init__(self, t: Scenario, layout: int, rect: dict, beneath: Image, known: list[Rect],
+                 folder: Path = ASSETS) -> None:
         self.t = t
         self.known = known  # every rectangle of the layout's tables, to name where a difference is
         self.left, self.top = rect["left"], rect["top"]
-        idle, lit = (load_bmp(ASSETS / f"{name}.bmp") for name in PICTURES[layout])
+        idle, lit = (load_bmp(folder / f"{name}.bmp") for name in PICTURES[layout])
         self.width, self.height = idle.width, idle.height
         t.equal((rect["right"] - self.left, rect["bottom"] - self.top), (self.width, self.height),
                 f"overlay size in layout {layout}")
@@ -151,8 +152,14 @@ class Overlay:
         return ok
 
 
-def rect_of(row: tuple, layout: int) -> Rect | None:
-    return row[2 + layout]
+def scaled_rect(r: Rect | None, dpi: int) -> Rect | None:
+    """A rectangle of the tables (96-DPI units) in pixels at `dpi`, each edge
+    rounded as the program rounds (halves away from zero)."""
+    return None if r is None else tuple((v * dpi + 48) // 96 for v in r)  # type: ignore[return-value]
+
+
+def rect_of(row: tuple, layout: int, dpi: int = 96) -> Rect | None:
+    return scaled_rect(row[2 + layout], dpi)
 
 
 class Bench:
@@ -160,8 +167,8 @@ class Bench:
     layout over it, and the pointer on notepad (buttons reach the program
     only over a Wine window)."""
 
-    def __init__(self, t: Scenario, layout: int) -> None:
-        self.t, self.layout = t, layout
+    def __init__(self, t: Scenario, layout: int, dpi: int = 96, pictures: Path = ASSETS) -> None:
+        self.t, self.layout, self.dpi = t, layout, dpi
         self.pad = t.notepad()
         t.x.xdotool("windowsize", self.pad.xid, NOTEPAD_W, NOTEPAD_H)
         t.x.xdotool("windowmove", self.pad.xid, NOTEPAD_X, NOTEPAD_Y)
@@ -175,10 +182,10 @@ class Bench:
         t.x.mousemove(*self.in_edit)
         beneath = t.screenshot()
 
-        self.app = t.start(t.app_dir(config={"Layout": layout}))
+        self.app = t.start(t.app_dir(f"layout{layout}", config={"Layout": layout}))
         ov = self.app.wait_form("FrmMain", what="the overlay")
         t.inspector.text(ov["hwnd"])  # start-up is over once a sent message is answered
-        self.view = Overlay(t, layout, ov["rect"], beneath, self.rects())
+        self.view = Overlay(t, layout, ov["rect"], beneath, self.rects(), folder=pictures)
         for r in self.view.known:
             t.check(self.view.differs_inside(r), f"lit and idle pictures differ inside {r}")
         self.held_keys: list[str | int] = []
@@ -190,8 +197,9 @@ class Bench:
 
     def rects(self) -> list[Rect]:
         rows = [*KEYS, *BUTTONS, *WHEEL]
-        found = [rect_of(row, self.layout) for row in rows]
-        return [r for r in found if r] + ([CAPS_KEY, CAPS_LED] if self.layout == 0 else [])
+        found = [rect_of(row, self.layout, self.dpi) for row in rows]
+        caps = [scaled_rect(CAPS_KEY, self.dpi), scaled_rect(CAPS_LED, self.dpi)]
+        return [r for r in found if r] + (caps if self.layout == 0 else [])
 
     # ---- input
     def xkey(self, key: str) -> str | int:
@@ -230,7 +238,7 @@ class Bench:
         if lit_now != before:
             self.view.expect(lit_now, what)
             return
-        sentinel = next(rect_of(b, self.layout) for b in BUTTONS if b[0] == SENTINEL_BUTTON)
+        sentinel = next(rect_of(b, self.layout, self.dpi) for b in BUTTONS if b[0] == SENTINEL_BUTTON)
         self.button_down(SENTINEL_BUTTON)
         self.view.expect(before | {sentinel}, f"{what} (only the sentinel button lit)")
         self.button_up(SENTINEL_BUTTON)
@@ -242,22 +250,25 @@ def caps_lock_on(t: Scenario) -> bool:
     return bool(m and m.group(1) == "on")
 
 
-def check_layout(t: Scenario, layout: int) -> None:
+def check_layout(t: Scenario, layout: int, dpi: int = 96, pictures: Path = ASSETS) -> None:
+    """Every key, button, wheel step and lock of the layout lights exactly its
+    rectangle; at another `dpi` the rectangles scaled and the pictures those
+    of `pictures` (drawn for that scale)."""
     if caps_lock_on(t):
         t.note("CapsLock was on before the scenario: turned off")
         t.x.key("Caps_Lock")
-    b = Bench(t, layout)
+    b = Bench(t, layout, dpi, pictures)
     view = b.view
     view.expect(frozenset(), "idle picture after start-up")
     try:
         # Keys, one held at a time.
         for row in KEYS:
-            name, key, rect = row[0], row[1], rect_of(row, layout)
+            name, key, rect = row[0], row[1], rect_of(row, layout, dpi)
             b.step(lambda: b.key_down(key), {rect} if rect else set(), f"{name} held")
             b.step(lambda: b.key_up(key), set(), f"{name} released")
 
         # CapsLock: the key lights while held; in layout 0 the indicator follows the lock.
-        key, led = (CAPS_KEY, CAPS_LED) if layout == 0 else (None, None)
+        key, led = (scaled_rect(CAPS_KEY, dpi), scaled_rect(CAPS_LED, dpi)) if layout == 0 else (None, None)
         for turn, on in (("on", True), ("off", False)):
             b.step(lambda: b.key_down("Caps_Lock"), {r for r in (key, led if on else None) if r},
                    f"CapsLock held (turning it {turn})")
@@ -272,7 +283,7 @@ def check_layout(t: Scenario, layout: int) -> None:
 
         # Buttons, one held at a time.
         for row in BUTTONS:
-            button, name, rect = row[0], row[1], rect_of(row, layout)
+            button, name, rect = row[0], row[1], rect_of(row, layout, dpi)
             where = b.on_menu_bar if button == 3 else b.in_edit
             t.x.mousemove(*where)
             b.step(lambda: b.button_down(button), {rect}, f"{name} button held")
@@ -284,7 +295,7 @@ def check_layout(t: Scenario, layout: int) -> None:
         # too short to catch one step, so the wheel keeps turning until a
         # screenshot shows the segment lit; then the flash ends by itself.
         for row in WHEEL:
-            button, name, rect = row[0], row[1], rect_of(row, layout)
+            button, name, rect = row[0], row[1], rect_of(row, layout, dpi)
             turning = subprocess.Popen(
                 ["xdotool", "click", "--repeat", "2000", "--delay", "10", str(button)],
                 env=dict(t.env), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

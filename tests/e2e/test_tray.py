@@ -38,14 +38,14 @@ ABOUT_CLASSIC = ("1、本软件仅用于显示鼠标与键盘按键\n(Only show 
 
 CHINESE = {
     "title": "键影秀(Taplumo)1.1.1",
-    "menu": ["设置(&S)", "-", "关于...(&A)", "退出(&X)"],
+    "menu": ["设置(&S)", "隐藏密码输入(&P)", "隐藏输入(&H)", "-", "关于...(&A)", "退出(&X)"],
     "about": ABOUT_CHINESE,
     "question": ("访问软件发布地址？", "发布网址中可能有其它功能版本"),
     "code": "提取码：wt3p",
 }
 ENGLISH = {
     "title": "Taplumo1.1.1",
-    "menu": ["&Settings", "-", "&About...", "E&xit"],
+    "menu": ["&Settings", "Hide &password typing", "&Hide input", "-", "&About...", "E&xit"],
     "about": ABOUT_ENGLISH,
     "question": ("Goto website", "There are another version software"),
     "code": "Extract Code: wt3p",
@@ -180,19 +180,26 @@ def decode_wine_string(s: str) -> str:
     return "".join(out)
 
 
-_DRAWN_ITEM = re.compile(r"trace:menu:draw_menu_item \{ ID=0x[0-9a-f]+, (?:Text=L\"((?:[^\"\\]|\\.)*)\"|fType=sep)")
+_DRAWN_ITEM = re.compile(r"trace:menu:draw_menu_item \{ ID=0x[0-9a-f]+, "
+                         r"(?:(?:State=([^,]*), )?Text=L\"((?:[^\"\\]|\\.)*)\"|fType=sep)")
 _DRAWN_RECT = re.compile(r"trace:menu:draw_menu_item rect=\((-?\d+),(-?\d+)\)")
 
 
-def drawn_menu(log: str) -> list[str]:
+def drawn_menu(log: str, checks: bool = False) -> list[str]:
     """The items of the popup menu as Wine last drew them, top to bottom
-    ("-" for a separator), from its +menu trace."""
+    ("-" for a separator), from its +menu trace; with `checks`, a checked
+    item's text is followed by " [checked]"."""
     by_top: dict[int, str] = {}
     item: str | None = None
     for line in log.splitlines():
         m = _DRAWN_ITEM.search(line)
         if m:
-            item = "-" if m.group(1) is None else decode_wine_string(m.group(1))
+            if m.group(2) is None:
+                item = "-"
+            else:
+                item = decode_wine_string(m.group(2))
+                if checks and "check" in (m.group(1) or ""):
+                    item += " [checked]"
             continue
         m = _DRAWN_RECT.search(line)
         if m and item is not None:
@@ -368,8 +375,8 @@ def test_exit_ends_program_frees_atom_and_saves_open_settings(t: Scenario) -> No
     app = start(t, folder, name="first")
     overlay(app)
     t.check(t.inspector.atom_exists(ATOM), 'atom "Taplumo" while the program runs')
-    # Exit is the third item: the separator is skipped.
-    Menu(t, app).choose("Down", "Down", "Down", "Return")
+    # Exit is the fifth item: the separator is skipped.
+    Menu(t, app).choose("Down", "Down", "Down", "Down", "Down", "Return")
     t.equal(app.wait_exit(20), 0, "exit code after Exit")
     t.check(not t.inspector.atom_exists(ATOM), 'atom "Taplumo" gone after Exit')
     t.wait_for(lambda: icons_shown(t) == 0, 10, what="the icon to leave the notification area")

@@ -14,7 +14,7 @@
 #include "tools/artgen/ArtWork.h"
 #include "ui/Bitmap.h"
 
-using artgen::Scene;
+using picture::art::Scene;
 using ui::Bitmap;
 using ui::Color;
 using ui::Rect;
@@ -92,7 +92,7 @@ protected:
         ASSERT_FALSE(idle_.IsEmpty()) << GetParam().Idle;
         ASSERT_FALSE(lit_.IsEmpty()) << GetParam().Lit;
     }
-    const artgen::Palette& Pal() const { return artgen::PaletteOf(GetParam().Which); }
+    const picture::art::Palette& Pal() const { return picture::art::PaletteOf(GetParam().Which); }
 
     std::vector<std::uint8_t> idleBytes_, litBytes_;
     Bitmap idle_, lit_;
@@ -129,7 +129,7 @@ TEST_P(CommittedPictures, LitDiffersFromIdleOnlyInsideTheRectangles) {
 }
 
 TEST_P(CommittedPictures, IdleRectanglesShowTheGreenOutlineAndLitOnesTheOrangeFace) {
-    const artgen::Palette& pal = Pal();
+    const picture::art::Palette& pal = Pal();
     for (const Rect& r : RectsOf(GetParam().Which)) {
         EXPECT_GT(Count(idle_, r, Rgb(0, 255, 0)), 0) << r.Left << "," << r.Top;
         EXPECT_EQ(Count(idle_, r, pal.LitFace), 0) << r.Left << "," << r.Top;
@@ -139,7 +139,7 @@ TEST_P(CommittedPictures, IdleRectanglesShowTheGreenOutlineAndLitOnesTheOrangeFa
 }
 
 TEST_P(CommittedPictures, UseOnlyTheirPalette) {
-    const artgen::Palette& pal = Pal();
+    const picture::art::Palette& pal = Pal();
     const std::set<Color> idleColours = {Rgb(255, 255, 255), Rgb(0, 255, 0), pal.Label};
     const std::set<Color> litColours = {Rgb(255, 255, 255), Rgb(0, 255, 0),     pal.Label,
                                         pal.LitFace,        Rgb(177, 206, 255), Rgb(250, 250, 250)};
@@ -176,7 +176,7 @@ TEST_P(CommittedPictures, TheMouseBodyOutlineStaysPureGreenWhenLit) {
 }
 
 TEST_P(CommittedPictures, LightingOneRectangleRecoloursOnlyItsOwnKey) {
-    for (const artgen::KeyArt& key : artgen::KeysOf(GetParam().Which))
+    for (const picture::art::KeyArt& key : picture::art::KeysOf(GetParam().Which))
         for (const Rect& r : key.Rects) {
             Bitmap shown = idle_;
             shown.CopyRect(r, lit_);
@@ -190,7 +190,7 @@ TEST_P(CommittedPictures, LightingOneRectangleRecoloursOnlyItsOwnKey) {
 
 TEST(Artwork, KeyBoxesStayOutOfOtherKeysRectangles) {
     for (Scene scene : {Scene::Full, Scene::Moba, Scene::Shooter}) {
-        const std::vector<artgen::KeyArt> keys = artgen::KeysOf(scene);
+        const std::vector<picture::art::KeyArt> keys = picture::art::KeysOf(scene);
         for (std::size_t a = 0; a < keys.size(); ++a) {
             for (const Rect& own : keys[a].Rects) {
                 EXPECT_GE(keys[a].Box.Left, own.Left);
@@ -206,10 +206,10 @@ TEST(Artwork, KeyBoxesStayOutOfOtherKeysRectangles) {
 }
 
 TEST(Artwork, FullKeyboardDrawsEveryKeyOfTheTableAndTheSecondWinKey) {
-    const std::vector<artgen::KeyArt> keys = artgen::KeysOf(Scene::Full);
+    const std::vector<picture::art::KeyArt> keys = picture::art::KeysOf(Scene::Full);
     std::set<std::pair<int, int>> lit;
     int withoutRect = 0;
-    for (const artgen::KeyArt& key : keys) {
+    for (const picture::art::KeyArt& key : keys) {
         for (const Rect& r : key.Rects) lit.insert({r.Left, r.Top});
         if (key.Rects.empty()) {
             ++withoutRect;
@@ -246,7 +246,7 @@ TEST(Artwork, PicturesOutsideTheKeysAreWhite) {
 TEST(Artwork, LabelsUseTheLabelColours) {
     const Bitmap idle = Bitmap::FromBmp(ReadAsset("imgFull.bmp"));
     const Bitmap lit = Bitmap::FromBmp(ReadAsset("imgFullActive.bmp"));
-    for (const artgen::KeyArt& key : artgen::KeysOf(Scene::Full)) {
+    for (const picture::art::KeyArt& key : picture::art::KeysOf(Scene::Full)) {
         if (key.Label.empty() || key.Rects.empty()) continue;
         EXPECT_GT(Count(idle, key.Box, Rgb(0, 250, 0)), 0) << key.Label;
         EXPECT_GT(Count(lit, key.Box, Rgb(250, 250, 250)), 0) << key.Label;
@@ -521,4 +521,21 @@ TEST(Bitmap, WritesBottomUp24BitFilesThatReadBackTheSame) {
     EXPECT_EQ(file[54 + 6], 50);  // bottom row first: (2,1) as blue green red
     EXPECT_EQ(file[54 + 8], 200);
     EXPECT_EQ(Bitmap::FromBmp(file), b);
+}
+
+TEST(PausedIcon, IsCommittedAndIsTheProgramIconWithARedPauseBadge) {
+    for (const artgen::ArtFile& file : artgen::TrayArtFiles())
+        EXPECT_TRUE(ReadAsset(file.Name) == file.Bytes) << file.Name << " differs: run build/headless/artgen assets/";
+    const std::vector<std::uint32_t> icon = artgen::DrawIconPixels();
+    const std::vector<std::uint32_t> paused = artgen::DrawPausedIconPixels();
+    ASSERT_EQ(paused.size(), icon.size());
+    auto at = [](const std::vector<std::uint32_t>& px, int x, int y) { return px[static_cast<std::size_t>(y * 64 + x)]; };
+    // The upper left (the arrow's edge, the Q key) is untouched; the badge's middle is red, its bars white.
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) EXPECT_EQ(at(paused, x, y), at(icon, x, y)) << x << "," << y;
+    EXPECT_EQ(at(paused, 44, 44), 0xFFD62828u) << "between the bars";
+    EXPECT_EQ(at(paused, 38, 44), 0xFFFFFFFFu) << "left bar";
+    EXPECT_EQ(at(paused, 50, 44), 0xFFFFFFFFu) << "right bar";
+    EXPECT_EQ(at(paused, 44, 30), 0xFFD62828u) << "above the bars";
+    EXPECT_NE(at(icon, 44, 44), 0xFFD62828u);
 }

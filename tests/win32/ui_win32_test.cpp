@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/Application.h"
@@ -439,6 +440,82 @@ TEST_F(Win32Ui, PictureCopyRectRepaintsJustThatRect) {
     EXPECT_EQ(::GetPixel(dc.Get(), 29, 44), ui::Rgb(255, 0, 0));
     EXPECT_EQ(::GetPixel(dc.Get(), 30, 44), ui::Rgb(255, 255, 255));
     EXPECT_EQ(::GetPixel(dc.Get(), 29, 45), ui::Rgb(255, 255, 255));
+}
+
+// ------------------------------------------------------------ display scale
+
+// Windows sends WM_DPICHANGED when a window moves to a monitor of another
+// scale or the scale of its monitor changes (Wine never does: its scale is
+// fixed for a session, so the message is sent here by hand). The form keeps
+// the suggested top-left corner and takes its size, its controls' places and
+// sizes, their fonts and its picture at the new scale.
+TEST_F(Win32Ui, DpiChangeRescalesTheFormItsControlsFontsAndPicture) {
+    Form form(FormStyle::Borderless);
+    form.SetBounds(40, 50, 200, 120);
+    Picture picture(form);
+    picture.SetBounds(0, 0, 120, 100);
+    picture.SetPicture(Bitmap(120, 100, clWhite));
+    Button button(form);
+    button.SetBounds(130, 10, 60, 23);
+    Font font;
+    font.Height = -13;
+    button.SetFont(font);
+    form.Show();
+    ASSERT_EQ(win32::DpiOfWindow(Hwnd(form)), 96) << "the test program declares no DPI awareness";
+
+    auto sizeOf = [](HWND h) {
+        RECT r{};
+        ::GetWindowRect(h, &r);
+        return std::pair{r.right - r.left, r.bottom - r.top};
+    };
+    auto fontHeight = [](HWND h) {
+        LOGFONTW lf{};
+        ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(h, WM_GETFONT, 0, 0)), sizeof(lf), &lf);
+        return lf.lfHeight;
+    };
+    struct Step {
+        int dpi;
+        RECT suggested;
+        std::pair<long, long> formSize, pictureSize, buttonSize;
+        POINT buttonAt;
+        long font;
+        Rect lit;  // where a copied rectangle lands, in pixels
+    } const steps[] = {
+        {144, {60, 75, 360, 255}, {300, 180}, {180, 150}, {90, 35}, {195, 15}, -20, {15, 30, 45, 68}},
+        {192, {80, 100, 480, 340}, {400, 240}, {240, 200}, {120, 46}, {260, 20}, -26, {20, 40, 60, 90}},
+        {96, {40, 50, 240, 170}, {200, 120}, {120, 100}, {60, 23}, {130, 10}, -13, {10, 20, 30, 45}},
+    };
+    for (const Step& st : steps) {
+        ::SendMessageW(Hwnd(form), WM_DPICHANGED, MAKEWPARAM(st.dpi, st.dpi), reinterpret_cast<LPARAM>(&st.suggested));
+        EXPECT_EQ(sizeOf(Hwnd(form)), st.formSize) << st.dpi;
+        RECT r{};
+        ::GetWindowRect(Hwnd(form), &r);
+        EXPECT_EQ(r.left, st.suggested.left) << st.dpi;
+        EXPECT_EQ(r.top, st.suggested.top) << st.dpi;
+        // The form's place in 96-DPI units follows; its size there stays.
+        EXPECT_EQ(form.BoundsRect(), (Rect{40, 50, 240, 170})) << st.dpi;
+        EXPECT_EQ(sizeOf(Hwnd(picture)), st.pictureSize) << st.dpi;
+        EXPECT_EQ(sizeOf(Hwnd(button)), st.buttonSize) << st.dpi;
+        const POINT at = PlaceOf(Hwnd(button));
+        EXPECT_EQ(at.x, st.buttonAt.x) << st.dpi;
+        EXPECT_EQ(at.y, st.buttonAt.y) << st.dpi;
+        EXPECT_EQ(fontHeight(Hwnd(button)), st.font) << st.dpi;
+
+        // A copied rectangle repaints and lights exactly its scaled rectangle.
+        HWND h = Hwnd(picture);
+        ::UpdateWindow(h);
+        picture.CopyRect({10, 20, 30, 45}, Bitmap(120, 100, clRed));
+        RECT dirty{};
+        ASSERT_TRUE(::GetUpdateRect(h, &dirty, FALSE));
+        EXPECT_EQ((Rect{dirty.left, dirty.top, dirty.right, dirty.bottom}), st.lit) << st.dpi;
+        ::UpdateWindow(h);
+        win32::WindowDc dc(h);
+        EXPECT_EQ(::GetPixel(dc.Get(), st.lit.Left, st.lit.Top), ui::Rgb(255, 0, 0)) << st.dpi;
+        EXPECT_EQ(::GetPixel(dc.Get(), st.lit.Right - 1, st.lit.Bottom - 1), ui::Rgb(255, 0, 0)) << st.dpi;
+        EXPECT_EQ(::GetPixel(dc.Get(), st.lit.Right, st.lit.Bottom - 1), ui::Rgb(255, 255, 255)) << st.dpi;
+        EXPECT_EQ(::GetPixel(dc.Get(), st.lit.Right - 1, st.lit.Bottom), ui::Rgb(255, 255, 255)) << st.dpi;
+        picture.CopyRect({10, 20, 30, 45}, Bitmap(120, 100, clWhite));
+    }
 }
 
 // ------------------------------------------------------------------ timers

@@ -1,426 +1,20 @@
-// The layout pictures and the program icon, drawn from the geometry tables.
-//
-// A key is drawn inside its table rectangle: a box with a two-pixel outline
-// and the label centred on its face. Where two rectangles touch or overlap,
-// the boxes give way so that neighbouring keys stay one pixel apart and no
-// key's box reaches into another key's rectangle: lighting one key then never
-// recolours a neighbour. The lit picture is the idle one with every key,
-// indicator and mouse region filled; everything outside the rectangles is the
-// same in both.
+// The program icon, drawn with the pixel font, and the files of assets/.
 #include "tools/artgen/ArtWork.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <span>
-#include <stdexcept>
-#include <string_view>
+#include <string>
 
-#include "picture/KeyGeometry.h"
-#include "tools/artgen/PixelFont.h"
+#include "picture/PixelFont.h"
 
 namespace artgen {
 
-namespace {
-
-using ui::Rect;
-using ui::Rgb;
-
-constexpr Palette kFullPalette{Rgb(255, 255, 255), Rgb(0, 255, 0),     Rgb(0, 250, 0),
-                               Rgb(255, 130, 0),   Rgb(177, 206, 255), Rgb(250, 250, 250)};
-constexpr Palette kClusterPalette{Rgb(255, 255, 255), Rgb(0, 255, 0),     Rgb(0, 255, 0),
-                                  Rgb(255, 130, 41),  Rgb(177, 206, 255), Rgb(250, 250, 250)};
-
-constexpr int kOutline = 2;  // key outline thickness
-constexpr int kLineGap = 3;  // rows between the two lines of a stacked label
-
-// ---------------------------------------------------------------------------
-// Keys
-
-struct KeySpec {
-    std::string_view Label;
-    std::vector<std::uint16_t> Codes;
-};
-
-// The keys of the full keyboard, by the codes whose rectangles light them.
-std::vector<KeySpec> FullKeySpecs() {
-    std::vector<KeySpec> keys = {
-        {"Esc", {27}},
-        {"PS", {44}},
-        {"SL", {145}},
-        {"PB", {19}},
-        {"~\n`", {192}},
-        {"-\n_", {189}},
-        {"+\n=", {187}},
-        {"Backspace", {8}},
-        {"Tab", {9}},
-        {"{\n[", {219}},
-        {"}\n]", {221}},
-        {"Enter", {13}},
-        {"Caps", {20}},
-        {":\n;", {186}},
-        {"\"\n'", {222}},
-        {"|\n\\", {220}},
-        {"Shift", {16, 160}},
-        {"<\n,", {188}},
-        {">\n.", {190}},
-        {"?\n/", {191}},
-        {"Shift", {161}},
-        {"Ctrl", {17, 162}},
-        {"Win", {91, 92}},
-        {"Alt", {18, 164}},
-        {"", {32}},
-        {"Alt", {165}},
-        {"App", {93}},
-        {"Ctrl", {163}},
-        {"Ins", {45}},
-        {"Home", {36}},
-        {"PU", {33}},
-        {"Del", {46}},
-        {"End", {35}},
-        {"PD", {34}},
-        {std::string_view(&kArrowUp, 1), {38}},
-        {std::string_view(&kArrowLeft, 1), {37}},
-        {std::string_view(&kArrowDown, 1), {40}},
-        {std::string_view(&kArrowRight, 1), {39}},
-        {"Num", {144}},
-        {"/", {111}},
-        {"*", {106}},
-        {"-", {109}},
-        {"+", {107}},
-        {"5", {101, 12}},
-        {"Ent", {14}},
-        {".", {110}},
-    };
-    static constexpr std::string_view kFKeys[] = {"F1", "F2", "F3", "F4",  "F5",  "F6",
-                                                  "F7", "F8", "F9", "F10", "F11", "F12"};
-    for (std::uint16_t i = 0; i < 12; ++i) keys.push_back({kFKeys[i], {static_cast<std::uint16_t>(112 + i)}});
-    static constexpr std::string_view kDigits = "0123456789";
-    static constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    for (std::uint16_t i = 0; i < 10; ++i) {
-        keys.push_back({kDigits.substr(i, 1), {static_cast<std::uint16_t>('0' + i)}});
-        if (i != 5) keys.push_back({kDigits.substr(i, 1), {static_cast<std::uint16_t>(96 + i)}});  // keypad
-    }
-    for (std::uint16_t i = 0; i < 26; ++i) keys.push_back({kLetters.substr(i, 1), {static_cast<std::uint16_t>('A' + i)}});
-    return keys;
-}
-
-std::string ClusterLabel(std::uint16_t code) {
-    switch (code) {
-        case 9: return "Tab";
-        case 16: return "Shift";
-        case 17: return "Ctrl";
-        case 18: return "Alt";
-        case 32: return "Space";
-        case 192: return "~\n`";
-        default: return std::string(1, static_cast<char>(code));  // digits and letters
-    }
-}
-
-Rect Intersect(const Rect& a, const Rect& b) {
-    return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-            std::min(a.Bottom, b.Bottom)};
-}
-
-// Shrinks each key's box away from the other keys' rectangles, keeping a
-// one-pixel gap where they touch.
-void FitBoxes(std::vector<KeyArt>& keys) {
-    for (std::size_t a = 0; a < keys.size(); ++a) {
-        Rect box = keys[a].Box;
-        for (std::size_t b = 0; b < keys.size(); ++b) {
-            if (a == b) continue;
-            for (const Rect& r : keys[b].Rects) {
-                const bool rowsMeet = r.Top < box.Bottom && r.Bottom > box.Top;
-                const bool colsMeet = r.Left < box.Right && r.Right > box.Left;
-                if (rowsMeet && r.Left > box.Left && r.Left <= box.Right) box.Right = r.Left - 1;
-                if (rowsMeet && r.Left < box.Left && r.Right > box.Left) box.Left = r.Right;
-                if (colsMeet && r.Top > box.Top && r.Top <= box.Bottom) box.Bottom = r.Top - 1;
-                if (colsMeet && r.Top < box.Top && r.Bottom > box.Top) box.Top = r.Bottom;
-            }
-        }
-        keys[a].Box = box;
-    }
-}
-
-std::vector<KeyArt> FullKeys() {
-    std::vector<KeyArt> keys;
-    for (const KeySpec& spec : FullKeySpecs()) {
-        KeyArt key{std::string(spec.Label), {}, {}};
-        for (std::uint16_t code : spec.Codes) key.Rects.push_back(picture::FullKeyRects[code]);
-        key.Box = key.Rects.front();
-        for (const Rect& r : key.Rects) key.Box = Intersect(key.Box, r);
-        keys.push_back(std::move(key));
-    }
-    // The lock indicators, left to right: NumLock, CapsLock, ScrollLock.
-    for (const Rect& led : {picture::NumLockLedRect, picture::CapsLockLedRect, picture::FullKeyRects[0]})
-        keys.push_back({"", led, {led}, true});
-    // The second Windows key, between the right Alt and App, has no rectangle:
-    // the right Windows key code lights the first one. Its place takes part
-    // in the fitting like a rectangle, and is then dropped.
-    const Rect& altRight = picture::FullKeyRects[165];
-    const Rect& app = picture::FullKeyRects[93];
-    const Rect secondWin{altRight.Right + 1, altRight.Top, app.Left - 1, altRight.Bottom};
-    keys.push_back({"Win", secondWin, {secondWin}});
-    FitBoxes(keys);
-    keys.back().Rects.clear();
-    return keys;
-}
-
-std::vector<KeyArt> ClusterKeys(std::span<const picture::TKeyRectRec> table) {
-    std::vector<KeyArt> keys;
-    for (const picture::TKeyRectRec& rec : table) keys.push_back({ClusterLabel(rec.Key), rec.Rect, {rec.Rect}});
-    FitBoxes(keys);
-    return keys;
-}
-
-// ---------------------------------------------------------------------------
-// Drawing
-
-std::vector<std::string_view> Lines(std::string_view label) {
-    std::vector<std::string_view> lines;
-    for (std::size_t start = 0;;) {
-        const std::size_t nl = label.find('\n', start);
-        lines.push_back(label.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
-        if (nl == std::string_view::npos) return lines;
-        start = nl + 1;
-    }
-}
-
-// Draws a label centred in `area`: in the bold face, or else in the narrow
-// face if it is too wide for its key. Single characters (one or two lines of
-// one character) are drawn at `charScale` if they fit, words always at 1.
-void DrawLabel(ui::Bitmap& bmp, const Rect& area, std::string_view label, int charScale, ui::Color color) {
-    if (label.empty()) return;
-    const std::vector<std::string_view> lines = Lines(label);
-    const auto lineCount = static_cast<int>(lines.size());
-    const bool chars = std::all_of(lines.begin(), lines.end(), [](std::string_view l) { return l.size() == 1; });
-    for (int scale = chars ? charScale : 1; scale >= 1; --scale) {
-        for (Face face : {Face::Bold, Face::Narrow}) {
-            bool fits = true;
-            for (std::string_view line : lines)
-                fits = fits && HasGlyphs(face, line) && TextWidth(face, line, scale) <= area.Width();
-            const int height = lineCount * kCapHeight * scale + (lineCount - 1) * kLineGap;
-            if (!fits || height > area.Height()) continue;
-            // Round towards the top-left, as the halves of an odd remainder go.
-            int y = area.Top + (area.Height() - height) / 2;
-            for (std::string_view line : lines) {
-                DrawText(bmp, area.Left + (area.Width() - TextWidth(face, line, scale)) / 2, y, face, line, scale, color);
-                y += kCapHeight * scale + kLineGap;
-            }
-            return;
-        }
-    }
-    throw std::invalid_argument("label does not fit its key: " + std::string(label));
-}
-
-void DrawKey(ui::Bitmap& bmp, const KeyArt& key, const Palette& pal, bool lit, int charScale) {
-    const Rect& b = key.Box;
-    bmp.FillRect(b, lit ? pal.LitOutline : pal.Outline);
-    bmp.FillRect({b.Left + kOutline, b.Top + kOutline, b.Right - kOutline, b.Bottom - kOutline},
-                 lit ? pal.LitFace : pal.Background);
-    if (key.Indicator) return;
-    // Cut corners soften a key.
-    for (const auto& [x, y] : {std::pair{b.Left, b.Top}, std::pair{b.Right - 1, b.Top}, std::pair{b.Left, b.Bottom - 1},
-                               std::pair{b.Right - 1, b.Bottom - 1}})
-        bmp.SetPixel(x, y, pal.Background);
-    // One pixel of paper between the outline and the label.
-    const Rect area{b.Left + kOutline + 1, b.Top + kOutline + 1, b.Right - kOutline - 1, b.Bottom - kOutline - 1};
-    DrawLabel(bmp, area, key.Label, charScale, lit ? pal.LitLabel : pal.Label);
-}
-
-// Draws rows of '#' (ink) and '.' separated by '|' with the top-left at (x, y).
-void DrawPattern(ui::Bitmap& bmp, int x, int y, std::string_view rows, ui::Color color) {
-    int col = 0;
-    for (char ch : rows) {
-        if (ch == '|') {
-            ++y;
-            col = 0;
-            continue;
-        }
-        if (ch == '#') bmp.SetPixel(x + col, y, color);
-        ++col;
-    }
-}
-
-// The mouse, seen from above, in its own coordinates: 75 x 115 pixels with
-// the left button's rectangle starting at (0, 0). The body is 75 wide where
-// the buttons are and narrows below them, leaving room for the side buttons.
-constexpr int kMouseWidth = 75;
-constexpr int kMouseHeight = 115;
-
-// Half the body's width at height `cy` (pixel centres), around column 37.
-double BodyHalfWidth(double cy) {
-    constexpr double kFull = 37.5, kWaist = 34.5;
-    constexpr double kCorner = 18.0;                         // the rounded front corners
-    constexpr double kNarrowFrom = 44.0, kNarrowTo = 58.0;   // the body narrows below the buttons
-    constexpr double kBackFrom = 78.0;                       // and rounds off at the back
-    if (cy < 0.0 || cy > kMouseHeight) return -1.0;
-    if (cy < kCorner) {
-        const double d = kCorner - cy;
-        return kFull - kCorner + std::sqrt(kCorner * kCorner - d * d);
-    }
-    if (cy < kNarrowFrom) return kFull;
-    if (cy < kNarrowTo) {
-        const double t = (cy - kNarrowFrom) / (kNarrowTo - kNarrowFrom);
-        return kFull - (kFull - kWaist) * t * t * (3.0 - 2.0 * t);
-    }
-    if (cy < kBackFrom) return kWaist;
-    const double t = (cy - kBackFrom) / (kMouseHeight - kBackFrom);
-    return kWaist * std::sqrt(std::max(0.0, 1.0 - t * t));
-}
-
-bool InBody(int x, int y) {
-    if (x < 0 || y < 0 || x >= kMouseWidth || y >= kMouseHeight) return false;
-    return std::abs(x + 0.5 - kMouseWidth / 2.0) <= BodyHalfWidth(y + 0.5);
-}
-
-// Whether (x, y) lies within two pixels of a point outside the region.
-template <class Inside>
-bool NearEdge(const Inside& inside, int x, int y) {
-    static constexpr std::array<std::pair<int, int>, 20> kDisc = {
-        {{-1, 0}, {1, 0},  {0, -1}, {0, 1},  {-2, 0}, {2, 0},  {0, -2}, {0, 2},  {-1, -1}, {1, -1},
-         {-1, 1}, {1, 1},  {-2, -1}, {2, -1}, {-2, 1}, {2, 1}, {-1, -2}, {1, -2}, {-1, 2},  {1, 2}}};
-    for (const auto& [dx, dy] : kDisc)
-        if (!inside(x + dx, y + dy)) return true;
-    return false;
-}
-
-// A small capsule, the wheel: a stadium 10 wide and 17 high.
-bool InWheel(int x, int y, const Rect& r) {
-    if (x < r.Left || x >= r.Right || y < r.Top || y >= r.Bottom) return false;
-    const double radius = r.Width() / 2.0;
-    const double cx = r.Left + radius;
-    const double cy = std::clamp(y + 0.5, r.Top + radius, r.Bottom - radius);
-    const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
-    return dx * dx + dy * dy <= radius * radius + 0.5;
-}
-
-// A table rectangle in the mouse's own coordinates.
-Rect Local(const Rect& r, const Rect& origin) {
-    return {r.Left - origin.Left, r.Top - origin.Top, r.Right - origin.Left, r.Bottom - origin.Top};
-}
-
-// Draws the mouse whose regions are `mouse`; the drawing follows the
-// rectangles, so each region lights exactly its own part.
-void DrawMouse(ui::Bitmap& bmp, const std::array<picture::TMouseRectRec, 7>& mouse, const Palette& pal, bool lit) {
-    const Rect& origin = mouse[mbLeft].Rect;
-    const int ox = origin.Left, oy = origin.Top;
-    const Rect left = Local(mouse[mbLeft].Rect, origin), right = Local(mouse[mbRight].Rect, origin);
-    const Rect wheel = Local(mouse[mbMiddle].Rect, origin);
-    const Rect upRegion = Local(mouse[mbWheelUp].Rect, origin), downRegion = Local(mouse[mbWheelDown].Rect, origin);
-    const ui::Color face = lit ? pal.LitFace : pal.Background;
-    const ui::Color edge = lit ? pal.LitOutline : pal.Outline;
-    const ui::Color mark = lit ? pal.LitLabel : pal.Label;
-    auto put = [&](int x, int y, ui::Color c) { bmp.SetPixel(ox + x, oy + y, c); };
-
-    // The two main buttons: the body's upper left and upper right, each
-    // outlined where it meets the wheel strip and the palm.
-    const int buttonBottom = left.Bottom - 1;  // last row of the buttons
-    auto inLeft = [&](int x, int y) { return InBody(x, y) && x < left.Right && y <= buttonBottom; };
-    auto inRight = [&](int x, int y) { return InBody(x, y) && x >= right.Left && y <= buttonBottom; };
-    for (int y = 0; y < kMouseHeight; ++y) {
-        for (int x = 0; x < kMouseWidth; ++x) {
-            if (!InBody(x, y)) continue;
-            const bool inL = inLeft(x, y), inR = inRight(x, y);
-            if (inL || inR) {
-                const bool onEdge = inL ? NearEdge(inLeft, x, y) : NearEdge(inRight, x, y);
-                put(x, y, onEdge ? edge : face);
-            } else if (y >= buttonBottom - 1 && y <= buttonBottom) {
-                put(x, y, pal.Outline);  // the strip's lower edge
-            }
-            if (NearEdge(InBody, x, y)) put(x, y, pal.Outline);  // the body stays green
-        }
-    }
-
-    // The wheel strip: a segment above the wheel, the wheel, a segment below,
-    // the segments as wide as the wheel, each with an arrow.
-    const Rect up{wheel.Left, upRegion.Top, wheel.Right, upRegion.Bottom};
-    const Rect down{wheel.Left, downRegion.Top, wheel.Right, downRegion.Bottom};
-    for (const Rect& seg : {up, down}) {
-        bmp.FillRect({ox + seg.Left, oy + seg.Top, ox + seg.Right, oy + seg.Bottom}, edge);
-        bmp.FillRect({ox + seg.Left + 1, oy + seg.Top + 1, ox + seg.Right - 1, oy + seg.Bottom - 1}, face);
-        for (const auto& [x, y] : {std::pair{seg.Left, seg.Top}, std::pair{seg.Right - 1, seg.Top},
-                                   std::pair{seg.Left, seg.Bottom - 1}, std::pair{seg.Right - 1, seg.Bottom - 1}})
-            put(x, y, pal.Background);
-    }
-    DrawPattern(bmp, ox + up.Left + 2, oy + up.Top + 2, "..##..|.####.|##..##", mark);
-    DrawPattern(bmp, ox + down.Left + 2, oy + down.Top + 3, "##..##|.####.|..##..", mark);
-    auto inWheel = [&](int x, int y) { return InWheel(x, y, wheel); };
-    for (int y = wheel.Top; y < wheel.Bottom; ++y)
-        for (int x = wheel.Left; x < wheel.Right; ++x)
-            if (inWheel(x, y)) put(x, y, NearEdge(inWheel, x, y) ? edge : face);
-
-    // The side buttons, small pills on the left edge of the waist.
-    for (TMyMouseButton side : {mbForward, mbBackward}) {
-        const Rect pill = Local(mouse[side].Rect, origin);
-        for (int y = pill.Top; y < pill.Bottom; ++y)
-            for (int x = pill.Left; x < pill.Right; ++x) {
-                const bool inner = x > pill.Left && x < pill.Right - 1 && y > pill.Top && y < pill.Bottom - 1;
-                put(x, y, inner ? face : edge);
-            }
-    }
-
-    // A small diamond on the palm.
-    constexpr int cx = kMouseWidth / 2, cy = 93;
-    for (int y = cy - 7; y <= cy + 7; ++y)
-        for (int x = cx - 7; x <= cx + 7; ++x) {
-            const int d = std::abs(x - cx) + std::abs(y - cy);
-            if ((d >= 5 && d <= 6) || d == 0) put(x, y, pal.Label);
-        }
-}
-
-const std::array<picture::TMouseRectRec, 7>& MouseOf(Scene scene) {
-    switch (scene) {
-        case Scene::Moba: return picture::MobaMouseRects;
-        case Scene::Shooter: return picture::ShooterMouseRects;
-        case Scene::Full: break;
-    }
-    return picture::FullMouseRects;
-}
-
-}  // namespace
-
-const Palette& PaletteOf(Scene scene) { return scene == Scene::Full ? kFullPalette : kClusterPalette; }
-
-int WidthOf(Scene scene) {
-    switch (scene) {
-        case Scene::Full: return 710;
-        case Scene::Moba: return 311;
-        case Scene::Shooter: return 231;
-    }
-    return 0;
-}
-
-int HeightOf(Scene scene) { return scene == Scene::Full ? 165 : 155; }
-
-std::vector<KeyArt> KeysOf(Scene scene) {
-    switch (scene) {
-        case Scene::Full: return FullKeys();
-        case Scene::Moba: return ClusterKeys(picture::MobaKeys);
-        case Scene::Shooter: return ClusterKeys(picture::ShooterKeys);
-    }
-    return {};
-}
-
-ui::Bitmap DrawScene(Scene scene, bool lit) {
-    const Palette& pal = PaletteOf(scene);
-    ui::Bitmap bmp(WidthOf(scene), HeightOf(scene), pal.Background);
-    const int charScale = scene == Scene::Full ? 1 : 2;
-    for (const KeyArt& key : KeysOf(scene)) {
-        DrawKey(bmp, key, pal, lit && !key.Rects.empty(), charScale);
-        if (!key.Indicator) continue;
-        // Each lock indicator has its sign at its right: 1, A and an arrow down.
-        const Rect& b = key.Box;
-        const char sign = b == picture::NumLockLedRect ? '1' : b == picture::CapsLockLedRect ? 'A' : kArrowDown;
-        DrawText(bmp, b.Right + 2, b.Top + (b.Height() - kCapHeight) / 2, Face::Bold, std::string_view(&sign, 1), 1,
-                 pal.Label);
-    }
-    DrawMouse(bmp, MouseOf(scene), pal, lit);
-    return bmp;
-}
-
-// ---------------------------------------------------------------------------
-// The icon
+using picture::art::DrawText;
+using picture::art::Face;
+using picture::art::kCapHeight;
+using picture::art::Scene;
+using picture::art::TextWidth;
 
 namespace {
 
@@ -440,7 +34,7 @@ constexpr int kSamples = 4;
 // the same shapes scaled, each pixel sampled in design units.
 class IconCanvas {
 public:
-    explicit IconCanvas(int size)
+    explicit IconCanvas(int size = kIconSize)
         : size_(size), unit_(static_cast<double>(kIconSize) / size), px_(static_cast<std::size_t>(size * size)) {}
 
     int Size() const { return size_; }
@@ -558,10 +152,7 @@ void DrawKeycap(IconCanvas& canvas, double left, double top, char letter) {
         [](double, double) { return Grey(250); });
 }
 
-}  // namespace
-
-std::vector<std::uint32_t> DrawIconPixels(int size) {
-    IconCanvas canvas(size);
+void DrawIcon(IconCanvas& canvas) {
     constexpr double kGap = 2.0;
     constexpr double kTopRow = 23.0, kBottomRow = kTopRow + kCap + kGap;
     constexpr double kRowWidth = 3 * kCap + 2 * kGap;
@@ -582,19 +173,116 @@ std::vector<std::uint32_t> DrawIconPixels(int size) {
     DrawKeycap(canvas, kLeft + 2 * (kCap + kGap), kTopRow, 'E');
     DrawKeycap(canvas, kLowerLeft, kBottomRow, 'A');
     DrawKeycap(canvas, kLowerLeft + kCap + kGap, kBottomRow, 'S');
+}
+
+// The pause badge: a red disc edged in white at the lower right, with two
+// white bars, big enough to read at the tray's 16 pixels.
+void DrawPauseBadge(IconCanvas& canvas) {
+    constexpr double cx = 44.0, cy = 44.0, r = 19.0, edge = 2.5;
+    auto disc = [](double x0, double y0, double radius) {
+        return [=](double x, double y) { return (x - x0) * (x - x0) + (y - y0) * (y - y0) <= radius * radius; };
+    };
+    canvas.Paint(disc(cx, cy, r + edge), [](double, double) { return Grey(255); });
+    canvas.Paint(disc(cx, cy, r), [](double, double) { return Rgba{214 / 255.0, 40 / 255.0, 40 / 255.0, 1.0}; });
+    constexpr double kBarWidth = 6.0, kBarHeight = 20.0, kBarGap = 5.0;
+    for (double left : {cx - kBarGap / 2 - kBarWidth, cx + kBarGap / 2})
+        canvas.Paint(RoundRect(left, cy - kBarHeight / 2, left + kBarWidth, cy + kBarHeight / 2, 1.0),
+                     [](double, double) { return Grey(255); });
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> DrawIconPixels(int size) {
+    IconCanvas canvas(size);
+    DrawIcon(canvas);
     return canvas.Pixels();
 }
 
-std::vector<ArtFile> AllArtFiles() {
+std::vector<std::uint32_t> DrawPausedIconPixels() {
+    IconCanvas canvas;
+    DrawIcon(canvas);
+    DrawPauseBadge(canvas);
+    return canvas.Pixels();
+}
+
+namespace {
+
+void PutU16(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    out.push_back(static_cast<std::uint8_t>(v & 0xFF));
+    out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+}
+
+void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    PutU16(out, v & 0xFFFF);
+    PutU16(out, v >> 16);
+}
+
+}  // namespace
+
+
+std::vector<std::uint8_t> DrawPausedIconFile() { return IconFileOf(DrawPausedIconPixels()); }
+
+std::vector<std::uint8_t> IconFileOf(const std::vector<std::uint32_t>& pixels) {
+    constexpr std::uint32_t kSide = kIconSize;
+    constexpr std::uint32_t kXorSize = kSide * kSide * 4;
+    constexpr std::uint32_t kAndStride = (kSide + 31) / 32 * 4;
+    constexpr std::uint32_t kAndSize = kAndStride * kSide;
+    constexpr std::uint32_t kHeaderSize = 40;
+    constexpr std::uint32_t kImageOffset = 6 + 16;
+
+    std::vector<std::uint8_t> out;
+    // ICONDIR and its one entry.
+    PutU16(out, 0);
+    PutU16(out, 1);  // icon
+    PutU16(out, 1);  // one image
+    out.push_back(static_cast<std::uint8_t>(kSide));
+    out.push_back(static_cast<std::uint8_t>(kSide));
+    out.push_back(0);  // no palette
+    out.push_back(0);
+    PutU16(out, 1);   // planes
+    PutU16(out, 32);  // bits per pixel
+    PutU32(out, kHeaderSize + kXorSize + kAndSize);
+    PutU32(out, kImageOffset);
+    // BITMAPINFOHEADER: the height counts the colour rows and the mask rows.
+    PutU32(out, kHeaderSize);
+    PutU32(out, kSide);
+    PutU32(out, kSide * 2);
+    PutU16(out, 1);
+    PutU16(out, 32);
+    PutU32(out, 0);  // BI_RGB
+    PutU32(out, kXorSize + kAndSize);
+    for (int i = 0; i < 4; ++i) PutU32(out, 0);
+    // Colour and alpha, bottom-up, blue green red alpha.
+    for (std::uint32_t row = 0; row < kSide; ++row)
+        for (std::uint32_t x = 0; x < kSide; ++x) PutU32(out, pixels[(kSide - 1 - row) * kSide + x]);
+    // The mask, bottom-up: a set bit where the icon is fully transparent.
+    for (std::uint32_t row = 0; row < kSide; ++row) {
+        std::array<std::uint8_t, kAndStride> bits{};
+        for (std::uint32_t x = 0; x < kSide; ++x)
+            if ((pixels[(kSide - 1 - row) * kSide + x] >> 24) == 0)
+                bits[x / 8] = static_cast<std::uint8_t>(bits[x / 8] | (0x80u >> (x % 8)));
+        out.insert(out.end(), bits.begin(), bits.end());
+    }
+    return out;
+}
+
+std::vector<ArtFile> ScenePictures(int dpi) {
     std::vector<ArtFile> files;
     const std::pair<Scene, const char*> scenes[] = {{Scene::Full, "imgFull"}, {Scene::Moba, "imgMOBA"},
                                                     {Scene::Shooter, "imgShot"}};
     for (const auto& [scene, name] : scenes) {
-        files.push_back({std::string(name) + ".bmp", DrawScene(scene, false).ToBmp()});
-        files.push_back({std::string(name) + "Active.bmp", DrawScene(scene, true).ToBmp()});
+        files.push_back({std::string(name) + ".bmp", DrawScene(scene, false, dpi).ToBmp()});
+        files.push_back({std::string(name) + "Active.bmp", DrawScene(scene, true, dpi).ToBmp()});
     }
+    return files;
+}
+
+std::vector<ArtFile> AllArtFiles() {
+    std::vector<ArtFile> files = ScenePictures(96);
     files.push_back({"taplumo.ico", DrawIconFile()});
     return files;
 }
+
+std::vector<ArtFile> TrayArtFiles() { return {{"taplumo-paused.ico", DrawPausedIconFile()}}; }
 
 }  // namespace artgen

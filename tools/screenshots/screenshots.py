@@ -4,6 +4,10 @@ docs/: each of the five layouts with a few keys (and a mouse button) held,
 and the settings window. Each picture is cropped to the program's windows
 plus a margin of the screen's black background.
 
+    python3 tools/screenshots/screenshots.py             at 100 % (docs/<name>.png)
+    python3 tools/screenshots/screenshots.py --dpi 144   at 150 % (docs/<name>-150.png),
+                                                         on a 1920 x 1080 screen
+
 Xvfb has no compositor, so the overlay's transparency is not blended in:
 the pictures show it opaque (its colour key, white, is see-through).
 """
@@ -57,10 +61,14 @@ def union(rects: list[dict]) -> tuple[int, int, int, int]:
             max(r["right"] for r in rects) + MARGIN, max(r["bottom"] for r in rects) + MARGIN)
 
 
+# Appended to every picture's name at another scale than 100 %.
+SUFFIX = ""
+
+
 def shoot(t, app, name: str, rects: list[dict] | None = None) -> Path:
     img = t.x.screenshot()
     box = union(rects or visible_rects(t, app))
-    path = DOCS / f"{name}.png"
+    path = DOCS / f"{name}{SUFFIX}.png"
     crop(img, *box).save_png(path)
     say(f"{path.relative_to(ROOT)} ({box[2] - box[0]}x{box[3] - box[1]})")
     return path
@@ -92,7 +100,7 @@ def shoot_captions(t, app, overlay_hwnd: int, name: str) -> Path:
     img = harness.Image(img.width, img.height, bytes(pixels))
     shown = [overlay["rect"]] + [w["rect"] for w in captions if w["layered"]["alpha"] >= base // 8]
     box = union(shown)
-    path = DOCS / f"{name}.png"
+    path = DOCS / f"{name}{SUFFIX}.png"
     crop(img, *box).save_png(path)
     say(f"{path.relative_to(ROOT)} ({box[2] - box[0]}x{box[3] - box[1]}), {len(captions)} captions")
     return path
@@ -118,12 +126,19 @@ class Held:
             self.t.x.keyup(k)
 
 
-def main() -> int:
+def main(dpi: int) -> int:
+    global SUFFIX
     DOCS.mkdir(exist_ok=True)
     with WineSession("screenshots") as t:
+        notepad_at, settings_away = NOTEPAD_AT, (1000, 740)
+        if dpi != 96:
+            SUFFIX = f"-{dpi * 100 // 96}"
+            t.use_screen(1920, 1080)
+            t.set_dpi(dpi)
+            notepad_at, settings_away = (1500, 880), (1900, 1060)
         pad = t.notepad()
-        t.x.xdotool("windowmove", pad.xid, *NOTEPAD_AT)
-        pointer = (NOTEPAD_AT[0] + 150, NOTEPAD_AT[1] + 80)  # over notepad's text
+        t.x.xdotool("windowmove", pad.xid, *notepad_at)
+        pointer = (notepad_at[0] + 150, notepad_at[1] + 80)  # over notepad's text
         for layout, name in enumerate(NAMES):
             folder = t.app_dir(name=f"layout{layout}", config={"Layout": layout, "MainFormLeft": OVERLAY_LEFT,
                                                                 "MainFormTop": OVERLAY_TOP, **TEXT_LOOK})
@@ -157,7 +172,7 @@ def main() -> int:
                 t.x.xdotool("mousemove", (r["left"] + r["right"]) // 2, (r["top"] + r["bottom"]) // 2,
                             "click", "--repeat", "2", "--delay", "60", "1")
                 app.wait_form("FrmConfig", what="the settings window")
-                t.x.xdotool("mousemove", 1000, 740)
+                t.x.xdotool("mousemove", *settings_away)
                 time.sleep(1.2)  # placed and painted; its demo caption refreshes every second
                 shoot(t, app, "settings-window", [app.form("FrmConfig")["rect"]])
             t.inspector.close(ov["hwnd"])
@@ -167,4 +182,4 @@ def main() -> int:
 
 if __name__ == "__main__":
     os.chdir(ROOT)
-    sys.exit(main())
+    sys.exit(main(int(sys.argv[2]) if len(sys.argv) == 3 and sys.argv[1] == "--dpi" else 96))

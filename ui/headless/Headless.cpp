@@ -133,6 +133,8 @@ void Reset() {
     s.taskbarHidden = false;
     s.shellRefused = false;
     SetProfileWritesRefused(false);
+    ResetHotkeys();
+    ResetFocusInspection();
 }
 
 std::uint64_t Now() { return S().now; }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "ui/Controls.h"
+#include "ui/FocusInspector.h"
+#include "ui/Hotkey.h"
 #include "ui/SystemEvents.h"
 #include "ui/Types.h"
 
@@ -82,5 +84,24 @@ bool TaskbarButtonHidden();
 // The system reports `event` to the running watcher (then deferred calls and
 // paints run); false when no watcher runs.
 bool RaiseSystemEvent(const SystemEvent& event);
+
+
+// System-wide hotkeys: `key` is held by another program (until Reset); the
+// registered hotkey `key` is pressed (false when none is registered).
+void SetHotkeyTakenElsewhere(const Hotkey& key);
+bool PressHotkey(const Hotkey& key);
+void ResetHotkeys();
+
+// Focus inspection: what a window's class, style and accessibility answers
+// are; which window has the focus. Answers come on the next Flush, or wait
+// while held until ReleaseFocusAnswers. Counters: accessibility questions
+// asked and window facts read since Reset.
+void DescribeWindow(std::uintptr_t window, const WindowFacts& facts, const AccessibilityAnswer& answer);
+void SetFocusedWindow(std::uintptr_t window);
+void HoldFocusAnswers(bool hold);
+void ReleaseFocusAnswers();
+int FocusQuestionsAsked();
+int FocusWindowReads();
+void ResetFocusInspection();
 
 }  // namespace ui::headless

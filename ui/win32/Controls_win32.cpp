@@ -123,18 +123,22 @@ protected:
         const Placement p = PlacementOf(control_);
         HWND host = p.host ? WindowOf(*p.host) : nullptr;
         if (!host) throw Error(L"A control needs a parent window");
-        const Rect b = control_.BoundsRect();
-        const RECT r{p.offset.x + b.Left, p.offset.y + b.Top, p.offset.x + b.Right, p.offset.y + b.Bottom};
+        const Rect b = ScaleBoundsToDpi(HostBounds(p), Dpi());
+        const RECT r{b.Left, b.Top, b.Right, b.Bottom};
         style |= kChildStyle | (p.visible ? WS_VISIBLE : 0) | (p.enabled ? 0 : WS_DISABLED);
         Create(exStyle, className, control_.Caption(), style, r, host);
         if (control_.Parent()->Kind() == ControlKind::GroupBox) StackAbove(WindowOf(*control_.Parent()));
     }
 
-    virtual void ApplyBounds() {
-        const Placement p = PlacementOf(control_);
+    // The control's bounds in its host window, in 96-DPI units.
+    Rect HostBounds(const Placement& p) const {
         const Rect b = control_.BoundsRect();
-        if (!::SetWindowPos(hwnd_, nullptr, p.offset.x + b.Left, p.offset.y + b.Top, std::max(0, b.Width()),
-                            std::max(0, b.Height()), kMoveOnly))
+        return {p.offset.x + b.Left, p.offset.y + b.Top, p.offset.x + b.Right, p.offset.y + b.Bottom};
+    }
+
+    virtual void ApplyBounds() {
+        const Rect b = ScaleBoundsToDpi(HostBounds(PlacementOf(control_)), Dpi());
+        if (!::SetWindowPos(hwnd_, nullptr, b.Left, b.Top, std::max(0, b.Width()), std::max(0, b.Height()), kMoveOnly))
             ReportLastError(L"SetWindowPos");
     }
     virtual void ApplyEnabled(bool enabled) { ::EnableWindow(hwnd_, enabled); }
@@ -143,7 +147,7 @@ protected:
     }
     // System controls draw their text with the font of WM_SETFONT.
     virtual void ApplyFont() {
-        UniqueFont font = CreateFontFrom(control_.GetFont());
+        UniqueFont font = CreateFontFrom(control_.GetFont(), Dpi());
         if (!font) return;
         ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), TRUE);
         font_ = std::move(font);  // the old font is deleted once no longer selected
@@ -213,7 +217,7 @@ public:
         static const ATOM atom = ClassAtom(kLabelClass, CS_HREDRAW | CS_VREDRAW);
         (void)atom;
         CreateChild(0, kLabelClass, 0);
-        font_ = CreateFontFrom(control.GetFont());
+        font_ = CreateFontFrom(control.GetFont(), Dpi());
     }
 
     void Apply(Change what) override {
@@ -229,7 +233,7 @@ public:
 
 protected:
     void ApplyFont() override {
-        if (UniqueFont font = CreateFontFrom(control_.GetFont())) font_ = std::move(font);
+        if (UniqueFont font = CreateFontFrom(control_.GetFont(), Dpi())) font_ = std::move(font);
     }
 
     bool OnMessage(UINT msg, WPARAM, LPARAM, LRESULT& result) override {
@@ -242,6 +246,9 @@ protected:
                 return true;
             case WM_NCHITTEST:  // labels let the mouse through to their parent
                 result = HTTRANSPARENT;
+                return true;
+            case WM_GETFONT:  // the font the text is drawn with, as system controls answer
+                result = reinterpret_cast<LRESULT>(font_.Get());
                 return true;
             default:
                 return false;
@@ -276,23 +283,53 @@ private:
 
 // The hot path of input: every lit or unlit key invalidates its rectangle and
 // the paint copies just that part of the canvas, with no allocation.
+//
+// At another scale than 96 DPI the peer shows its own copy of the canvas at
+// that scale: the picture as set, drawn for the scale (Bitmap::AtDpi), and
+// every rectangle copied onto the canvas since then copied from its source
+// at that scale too, so a lit key covers exactly its scaled rectangle.
 class PicturePeer final : public ChildPeer {
 public:
     explicit PicturePeer(Control& control) : ChildPeer(control) {
         static const ATOM atom = ClassAtom(kPictureClass);
         (void)atom;
+        dpi_ = Dpi();
         CreateChild(0, kPictureClass, 0);
     }
 
     void Apply(Change what) override {
         ChildPeer::Apply(what);
+        if (what == Change::Picture) {
+            base_.Assign(Canvas());
+            ShowPictureAsSet();
+        }
         if (what == Change::Picture || what == Change::Background) ::InvalidateRect(hwnd_, nullptr, FALSE);
     }
 
     void Invalidate(const Rect& r) override {
         if (r.IsEmpty()) return;
-        const RECT rc{r.Left, r.Top, r.Right, r.Bottom};
+        const Rect s = ScaleToDpi(r, dpi_);
+        const RECT rc{s.Left, s.Top, s.Right, s.Bottom};
         ::InvalidateRect(hwnd_, &rc, FALSE);
+    }
+
+    void Copied(const Rect& r, const Bitmap& src) override {
+        if (dpi_ != kBaseDpi) view_.CopyRect(ScaleToDpi(r, dpi_), src.AtDpi(dpi_));
+        Invalidate(r);
+    }
+
+    void Rescale() override {
+        dpi_ = Dpi();
+        ChildPeer::Rescale();
+        ShowPictureAsSet();
+        // What was copied onto the canvas since the picture was set, pixel by pixel.
+        const Bitmap& canvas = Canvas();
+        if (dpi_ != kBaseDpi && base_.Width() == canvas.Width() && base_.Height() == canvas.Height())
+            for (int y = 0; y < canvas.Height(); ++y)
+                for (int x = 0; x < canvas.Width(); ++x)
+                    if (const Color c = canvas.Pixel(x, y); c != base_.Pixel(x, y))
+                        view_.FillRect(ScaleToDpi(Rect{x, y, x + 1, y + 1}, dpi_), c);
+        ::InvalidateRect(hwnd_, nullptr, FALSE);
     }
 
 protected:
@@ -312,11 +349,23 @@ protected:
     }
 
 private:
+    const Bitmap& Canvas() const { return static_cast<const Picture&>(control_).Canvas(); }
+    // What the window shows: the canvas itself at 96 DPI.
+    const Bitmap& Shown() const { return dpi_ == kBaseDpi ? Canvas() : view_; }
+
+    // The picture as set, at this scale.
+    void ShowPictureAsSet() {
+        if (dpi_ == kBaseDpi)
+            view_ = Bitmap();
+        else
+            view_.Assign(base_.AtDpi(dpi_));
+    }
+
     void OnPaint() {
         PaintScope paint(hwnd_);
         HDC dc = paint.Dc();
         const RECT area = paint.Area();
-        const Bitmap& canvas = static_cast<const Picture&>(control_).Canvas();
+        const Bitmap& canvas = Shown();
         const RECT image{0, 0, canvas.Width(), canvas.Height()};
         RECT part;
         if (::IntersectRect(&part, &area, &image)) Blit(dc, canvas, part);
@@ -346,6 +395,10 @@ private:
                                  DIB_RGB_COLORS))
             ReportLastError(L"SetDIBitsToDevice");
     }
+
+    int dpi_ = kBaseDpi;
+    Bitmap base_;  // the picture as set, at 96 DPI
+    Bitmap view_;  // what is shown at another scale
 };
 
 // --- GroupBox -----------------------------------------------------------------------
@@ -432,7 +485,8 @@ public:
         CreateChild(WS_EX_CONTROLPARENT, kRadioGroupClass, WS_CLIPCHILDREN);
         frame_ = ::CreateWindowExW(0, WC_BUTTONW, control.Caption().c_str(),
                                    WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_GROUP | BS_GROUPBOX, 0, 0,
-                                   std::max(0, control.Width()), std::max(0, control.Height()), hwnd_,
+                                   std::max(0, ScaleToDpi(control.Width(), Dpi())),
+                                   std::max(0, ScaleToDpi(control.Height(), Dpi())), hwnd_,
                                    reinterpret_cast<HMENU>(kFrameId), ::GetModuleHandleW(nullptr), nullptr);
         if (!frame_) {
             ReportLastError(L"CreateWindowExW");
@@ -471,8 +525,9 @@ public:
 protected:
     void ApplyBounds() override {
         ChildPeer::ApplyBounds();
-        if (!::SetWindowPos(frame_, nullptr, 0, 0, std::max(0, control_.Width()), std::max(0, control_.Height()),
-                            kMoveOnly))
+        const int dpi = Dpi();
+        if (!::SetWindowPos(frame_, nullptr, 0, 0, std::max(0, ScaleToDpi(control_.Width(), dpi)),
+                            std::max(0, ScaleToDpi(control_.Height(), dpi)), kMoveOnly))
             ReportLastError(L"SetWindowPos");
         Arrange();
     }
@@ -489,7 +544,7 @@ protected:
     }
 
     void ApplyFont() override {
-        UniqueFont font = CreateFontFrom(control_.GetFont());
+        UniqueFont font = CreateFontFrom(control_.GetFont(), Dpi());
         if (!font) return;
         const auto wp = reinterpret_cast<WPARAM>(font.Get());
         ::SendMessageW(frame_, WM_SETFONT, wp, TRUE);
@@ -546,14 +601,16 @@ private:
             ScopedSelect font(dc.Get(), font_.Get());
             if (!::GetTextMetricsW(dc.Get(), &tm)) return;
         }
+        const int dpi = Dpi();
         const int count = static_cast<int>(items_.size());
-        const int free = std::max(0, control_.Height() - static_cast<int>(tm.tmHeight) - 5);
+        const int free =
+            std::max(0, ScaleToDpi(control_.Height(), dpi) - static_cast<int>(tm.tmHeight) - ScaleToDpi(5, dpi));
         const int itemHeight = free / count;
         const int topMargin = static_cast<int>(tm.tmHeight) + 1 + (free % count) / 2;
-        const int itemWidth = std::max(0, control_.Width() - 10);
+        const int itemWidth = std::max(0, ScaleToDpi(control_.Width() - 10, dpi));
         for (int i = 0; i < count; ++i)
-            ::SetWindowPos(items_[static_cast<std::size_t>(i)].Get(), nullptr, 8, topMargin + i * itemHeight,
-                           itemWidth, itemHeight, kMoveOnly);
+            ::SetWindowPos(items_[static_cast<std::size_t>(i)].Get(), nullptr, ScaleToDpi(8, dpi),
+                           topMargin + i * itemHeight, itemWidth, itemHeight, kMoveOnly);
     }
 
     HWND frame_ = nullptr;  // destroyed with the group's window
@@ -589,11 +646,10 @@ public:
 protected:
     // The window's height includes the opened list.
     void ApplyBounds() override {
-        const Placement p = PlacementOf(control_);
         LRESULT row = ::SendMessageW(hwnd_, CB_GETITEMHEIGHT, 0, 0);
-        if (row == CB_ERR || row <= 0) row = 16;
-        const Rect b = control_.BoundsRect();
-        if (!::SetWindowPos(hwnd_, nullptr, p.offset.x + b.Left, p.offset.y + b.Top, std::max(0, b.Width()),
+        if (row == CB_ERR || row <= 0) row = ScaleToDpi(16, Dpi());
+        const Rect b = ScaleBoundsToDpi(HostBounds(PlacementOf(control_)), Dpi());
+        if (!::SetWindowPos(hwnd_, nullptr, b.Left, b.Top, std::max(0, b.Width()),
                             std::max(0, b.Height()) + kDropDownRows * static_cast<int>(row) + 2, kMoveOnly))
             ReportLastError(L"SetWindowPos");
     }

@@ -66,7 +66,11 @@ void ShellOpen(const std::wstring& address) {
 }
 
 bool ExecuteFontDialog(Form* owner, Font& font) {
-    LOGFONTW lf = win32::LogFontFrom(font);
+    // The dialog measures points at the system's DPI: it starts at the same
+    // points as at 96 DPI, and its answer comes back in 96-DPI pixels.
+    const int dpi = win32::SystemDpi();
+    LOGFONTW lf = win32::LogFontFrom(font, dpi);
+    if (font.Height < 0 && dpi != kBaseDpi) lf.lfHeight = -MulDivRound(font.Size(), dpi, 72);
     CHOOSEFONTW cf{};
     cf.lStructSize = sizeof(cf);
     cf.hwndOwner = DialogOwner(owner);
@@ -78,7 +82,7 @@ bool ExecuteFontDialog(Form* owner, Font& font) {
         return false;
     }
     font.Name = lf.lfFaceName;
-    font.Height = lf.lfHeight;
+    font.Height = ScaleFromDpi(static_cast<int>(lf.lfHeight), dpi);
     font.Color = static_cast<Color>(cf.rgbColors & 0x00FFFFFF);
     font.Style = (lf.lfWeight >= FW_BOLD ? fsBold : 0) | (lf.lfItalic ? fsItalic : 0) |
                  (lf.lfUnderline ? fsUnderline : 0) | (lf.lfStrikeOut ? fsStrikeOut : 0);

@@ -44,11 +44,17 @@ public:
     explicit FormPeer(Control& control) : WindowPeer(control), isDialog_(form().Style() == FormStyle::Dialog) {
         FormClassAtom();
         const FormStyle style = form().Style();
+        dpi_ = SystemDpi();
         {
             Applying applying(applying_);
             Create(WS_EX_CONTROLPARENT | FrameExStyleOf(style), kFormClass, control.Caption(),
                    kBaseStyle | FrameStyleOf(style) | (control.Enabled() ? 0 : WS_DISABLED),
-                   ToRECT(control.BoundsRect()), OwnerWindow());
+                   ToRECT(ScaleBoundsToDpi(control.BoundsRect(), dpi_)), OwnerWindow());
+        }
+        // A window on another monitor than the primary one may have another scale.
+        if (const int dpi = DpiOfWindow(hwnd_); dpi != dpi_) {
+            dpi_ = dpi;
+            ApplyBounds();
         }
         ApplyLayered();
         Apply(Change::ClickThrough);
@@ -66,6 +72,8 @@ public:
     FormPeer& operator=(const FormPeer&) = delete;
 
     bool IsDialog() const { return isDialog_; }
+
+    int Dpi() const override { return dpi_; }
 
     void Apply(Change what) override {
         switch (what) {
@@ -92,11 +100,11 @@ public:
     Point FrameSize() const override {
         const FormStyle style = form().Style();
         RECT r{0, 0, 0, 0};
-        if (!::AdjustWindowRectEx(&r, kBaseStyle | FrameStyleOf(style), FALSE, FrameExStyleOf(style))) {
+        if (!AdjustWindowRectForDpi(r, kBaseStyle | FrameStyleOf(style), FrameExStyleOf(style), dpi_)) {
             ReportLastError(L"AdjustWindowRectEx");
             return {};
         }
-        return {r.right - r.left, r.bottom - r.top};
+        return ScaleFromDpi(Point{r.right - r.left, r.bottom - r.top}, dpi_);
     }
 
 protected:
@@ -120,6 +128,10 @@ protected:
                 return false;
             case WM_SETFOCUS:
                 return OnSetFocus();
+            case WM_DPICHANGED:
+                OnDpiChanged(HIWORD(wp), *reinterpret_cast<const RECT*>(lp));
+                result = 0;
+                return true;
             case WM_MOUSEACTIVATE:  // a click on a caption window leaves the focus where it is
                 if (IsDialog()) return false;
                 result = MA_NOACTIVATE;
@@ -146,7 +158,7 @@ private:
     };
 
     void ApplyBounds() {
-        const Rect b = control_.BoundsRect();
+        const Rect b = ScaleBoundsToDpi(control_.BoundsRect(), dpi_);
         Applying applying(applying_);
         if (!::SetWindowPos(hwnd_, nullptr, b.Left, b.Top, std::max(0, b.Width()), std::max(0, b.Height()),
                             SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER))
@@ -224,10 +236,39 @@ private:
         if (applying_) return;
         RECT r;
         if (!::GetWindowRect(hwnd_, &r)) return;
-        const Rect now{r.left, r.top, r.right, r.bottom};
+        const Rect now = ScaleBoundsFromDpi(Rect{r.left, r.top, r.right, r.bottom}, dpi_);
         if (now == control_.BoundsRect()) return;
         Control& c = control_;
         Application::Instance().Guard([&c, now] { c.NotifyBounds(now); });
+    }
+
+    // The window moved to a monitor of another scale, or its monitor's scale
+    // changed: it stays where Windows puts it (its top-left corner), takes
+    // its size at the new scale, and so do its controls and fonts.
+    void OnDpiChanged(int dpi, const RECT& suggested) {
+        if (dpi <= 0) return;
+        dpi_ = dpi;
+        const Rect b = control_.BoundsRect();
+        {
+            Applying applying(applying_);
+            if (!::SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top,
+                                std::max(0, ScaleToDpi(b.Width(), dpi)), std::max(0, ScaleToDpi(b.Height(), dpi)),
+                                SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER))
+                ReportLastError(L"SetWindowPos");
+        }
+        RescaleChildren(control_);
+        const Point place = ScaleFromDpi(Point{suggested.left, suggested.top}, dpi);
+        const Rect now{place.X, place.Y, place.X + b.Width(), place.Y + b.Height()};
+        if (now == b) return;
+        Control& c = control_;
+        Application::Instance().Guard([&c, now] { c.NotifyBounds(now); });
+    }
+
+    static void RescaleChildren(const Control& parent) {
+        for (Control* child : parent.Children()) {
+            if (auto* peer = dynamic_cast<WindowPeer*>(child->GetPeer())) peer->Rescale();
+            RescaleChildren(*child);
+        }
     }
 
     // A dialog gives the keyboard focus back to the control that had it.
@@ -250,6 +291,7 @@ private:
     const bool isDialog_;
     bool applying_ = false;
     HWND lastFocus_ = nullptr;
+    int dpi_ = kBaseDpi;
 };
 
 }  // namespace

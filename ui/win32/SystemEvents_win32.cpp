@@ -87,7 +87,8 @@ public:
             if (!hook) ReportLastError(L"SetWinEventHook");
             hooks_[count_++] = std::move(hook);
         }
-        if (RegisterClassOnce(kSystemEventsClass, &SystemEventsProc)) {
+        static const ATOM atom = RegisterClassOnce(kSystemEventsClass, &SystemEventsProc);
+        if (atom) {
             window_.Reset(::CreateWindowExW(WS_EX_TOOLWINDOW, kSystemEventsClass, L"", WS_POPUP, 0, 0, 0, 0,
                                             nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr));
         }

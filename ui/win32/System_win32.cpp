@@ -19,8 +19,9 @@ constexpr std::size_t kMaxPath = 32768;
 
 }  // namespace
 
-int ScreenWidth() { return ::GetSystemMetrics(SM_CXSCREEN); }
-int ScreenHeight() { return ::GetSystemMetrics(SM_CYSCREEN); }
+// In 96-DPI units, as every place and size of the program.
+int ScreenWidth() { return ScaleFromDpi(::GetSystemMetrics(SM_CXSCREEN), win32::SystemDpi()); }
+int ScreenHeight() { return ScaleFromDpi(::GetSystemMetrics(SM_CYSCREEN), win32::SystemDpi()); }
 
 bool IsKeyToggled(int virtualKey) { return (::GetKeyState(virtualKey) & 1) != 0; }
 

@@ -16,8 +16,6 @@ namespace ui::win32 {
 
 namespace {
 
-constexpr wchar_t kIconResource[] = L"MAINICON";
-
 UINT TaskbarCreatedMessage() {
     static const UINT message = ::RegisterWindowMessageW(L"TaskbarCreated");
     return message;
@@ -65,6 +63,10 @@ public:
             case Change::Text:
                 if (added_) Notify(NIM_MODIFY, NIF_TIP);
                 break;
+            case Change::Picture:
+                LoadProgramIcon();
+                if (added_) Notify(NIM_MODIFY, NIF_ICON);
+                break;
             default: break;
         }
     }
@@ -85,15 +87,16 @@ private:
         return ::DefWindowProcW(hwnd, msg, wp, lp);
     }
 
-    // The program's icon at the small icon size; the system's application
-    // icon when the program has none (the tests).
+    // The tray's icon resource at the small icon size; the system's
+    // application icon when the program has none (the tests).
     void LoadProgramIcon() {
-        HANDLE icon = ::LoadImageW(::GetModuleHandleW(nullptr), kIconResource, IMAGE_ICON,
+        HANDLE icon = ::LoadImageW(::GetModuleHandleW(nullptr), tray_.IconName().c_str(), IMAGE_ICON,
                                    ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR);
         if (icon) {
             ownedIcon_.Reset(static_cast<HICON>(icon));
             icon_ = ownedIcon_.Get();
         } else {
+            ownedIcon_.Reset(nullptr);
             icon_ = ::LoadIconW(nullptr, IDI_APPLICATION);  // shared, never destroyed
         }
     }
@@ -199,7 +202,8 @@ UniqueMenu BuildPopupMenu(const PopupMenu& menu) {
     for (std::size_t i = 0; i < items.size(); ++i) {
         const BOOL ok = items[i]->IsSeparator()
                             ? ::AppendMenuW(handle.Get(), MF_SEPARATOR, 0, nullptr)
-                            : ::AppendMenuW(handle.Get(), MF_STRING, i + 1, items[i]->Caption().c_str());
+                            : ::AppendMenuW(handle.Get(), MF_STRING | (items[i]->Checked() ? MF_CHECKED : 0u),
+                                            i + 1, items[i]->Caption().c_str());
         if (!ok) ReportLastError(L"AppendMenuW");
     }
     return handle;

@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "ui/Dpi.h"
 #include "ui/Types.h"
 
 namespace ui {
@@ -155,9 +156,20 @@ void FillSolid(HDC dc, const RECT& r, COLORREF color);
 // a brush of that colour that stays valid (one kept per colour).
 HBRUSH BackgroundBrush(HDC dc, COLORREF color);
 
-// A GDI font for `font` (height in pixels, style bits, charset, face); empty on failure.
-UniqueFont CreateFontFrom(const Font& font);
-LOGFONTW LogFontFrom(const Font& font);
+// A GDI font for `font` (height in pixels, style bits, charset, face) on a
+// display of `dpi`, the height scaled to it; empty on failure.
+UniqueFont CreateFontFrom(const Font& font, int dpi = kBaseDpi);
+LOGFONTW LogFontFrom(const Font& font, int dpi = kBaseDpi);
+
+// Display scale (ui/Dpi.h). The DPI Windows gives the window: its monitor's
+// for a per-monitor aware program, 96 for one that does not declare itself
+// DPI-aware (taplumo-classic) and on systems without the function.
+int DpiOfWindow(HWND hwnd);
+// The system DPI (the primary monitor's when the user signed in); 96 for an
+// unaware program.
+int SystemDpi();
+// AdjustWindowRectEx for a display of `dpi`.
+bool AdjustWindowRectForDpi(RECT& r, DWORD style, DWORD exStyle, int dpi);
 
 // The hidden top-level window that owns every form and carries the
 // application's title; created on first use.

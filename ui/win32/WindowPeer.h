@@ -26,6 +26,15 @@ public:
     HWND Hwnd() const { return hwnd_; }
     Control& Owner() const { return control_; }
 
+    // The DPI the control is drawn at: its form's (ui/Dpi.h). Everything the
+    // control holds is in 96-DPI units; its peer scales it to this.
+    virtual int Dpi() const;
+    // The form's DPI changed: the control takes its place, size and font again.
+    virtual void Rescale() {
+        Apply(Change::Bounds);
+        Apply(Change::Font);
+    }
+
     // The peer bound to a window of ours, or nullptr.
     static WindowPeer* FromWindow(HWND hwnd);
 

@@ -61,9 +61,9 @@ HBRUSH BackgroundBrush(HDC dc, COLORREF color) {
     return CachedBrush(color);
 }
 
-LOGFONTW LogFontFrom(const Font& font) {
+LOGFONTW LogFontFrom(const Font& font, int dpi) {
     LOGFONTW lf{};
-    lf.lfHeight = font.Height;
+    lf.lfHeight = FontHeightAtDpi(font.Height, dpi);
     lf.lfWeight = (font.Style & fsBold) ? FW_BOLD : FW_NORMAL;
     lf.lfItalic = (font.Style & fsItalic) ? TRUE : FALSE;
     lf.lfUnderline = (font.Style & fsUnderline) ? TRUE : FALSE;
@@ -79,8 +79,8 @@ LOGFONTW LogFontFrom(const Font& font) {
     return lf;
 }
 
-UniqueFont CreateFontFrom(const Font& font) {
-    const LOGFONTW lf = LogFontFrom(font);
+UniqueFont CreateFontFrom(const Font& font, int dpi) {
+    const LOGFONTW lf = LogFontFrom(font, dpi);
     HFONT h = ::CreateFontIndirectW(&lf);
     if (!h) ReportLastError(L"CreateFontIndirectW");
     return UniqueFont(h);
@@ -120,6 +120,13 @@ HWND WindowOf(const Control& control) {
 // --- WindowPeer ---------------------------------------------------------------
 
 WindowPeer::~WindowPeer() { Unbind(); }
+
+int WindowPeer::Dpi() const {
+    const Form* form = control_.OwnerForm();
+    if (form && form != &control_)
+        if (const auto* peer = dynamic_cast<const WindowPeer*>(form->GetPeer())) return peer->Dpi();
+    return kBaseDpi;
+}
 
 void WindowPeer::Unbind() {
     if (!hwnd_) return;

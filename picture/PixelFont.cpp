@@ -1,13 +1,13 @@
 // The glyphs of the label font. Each glyph is drawn as rows of '#' (ink) and
 // '.' (paper) separated by '|', starting at the top of the capitals; rows 7
 // and 8 are the descender. All rows of a glyph have the same width.
-#include "tools/artgen/PixelFont.h"
+#include "picture/PixelFont.h"
 
 #include <array>
 #include <stdexcept>
 #include <string>
 
-namespace artgen {
+namespace picture::art {
 
 namespace {
 
@@ -176,4 +176,4 @@ void DrawText(ui::Bitmap& bmp, int x, int y, Face face, std::string_view text, i
     }
 }
 
-}  // namespace artgen
+}  // namespace picture::art

@@ -7,7 +7,7 @@
 
 #include "ui/Bitmap.h"
 
-namespace artgen {
+namespace picture::art {
 
 inline constexpr int kCapHeight = 7;
 inline constexpr char kArrowUp = '\x18';
@@ -29,4 +29,4 @@ int TextWidth(Face face, std::string_view text, int scale);
 // Draws one line with the top of its capitals at (x, y).
 void DrawText(ui::Bitmap& bmp, int x, int y, Face face, std::string_view text, int scale, ui::Color color);
 
-}  // namespace artgen
+}  // namespace picture::art
