@@ -153,8 +153,7 @@ def test_the_program_never_keeps_the_focus(t: Scenario) -> None:
         icon_message(WM_RBUTTONUP)
         t.wait_for(lambda: app.windows(cls="#32768", visible=True), 10, what="the menu")
         fg = t.inspector("foreground")
-        t.check(fg["pid"] == app.winpid and fg["class"] == "TaplumoTrayIcon",
-                f"the icon's window (not the overlay) is in the foreground with the menu ({fg})")
+        t.check(fg["pid"] == app.winpid, f"the program is in the foreground with the menu ({fg})")
 
     # Here the menu is worked with the mouse: under Wine, after a menu opened
     # while notepad held the X focus, later menus of the scenario got no

@@ -1,7 +1,7 @@
 // The notification-area icon: a hidden top-level window of its own receives
 // the icon's callback messages and the shell's "TaskbarCreated" broadcast
 // (message-only windows get no broadcasts), so the icon comes back when the
-// shell restarts. The same window owns the icon's menu.
+// shell restarts.
 #include "ui/win32/WindowPeer.h"
 
 #include <shellapi.h>
@@ -27,17 +27,14 @@ public:
         static const ATOM atom = RegisterClassOnce(kTrayClass, &Proc);
         (void)atom;
         TaskbarCreatedMessage();
-        // Fully transparent and off the taskbar: it is shown (1 x 1 at the
-        // cursor) only while its menu is open.
-        HWND hwnd = ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_LAYERED, kTrayClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
-                                      nullptr, ::GetModuleHandleW(nullptr), nullptr);
+        HWND hwnd = ::CreateWindowExW(0, kTrayClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                      ::GetModuleHandleW(nullptr), nullptr);
         if (!hwnd) {
             ReportLastError(L"CreateWindowExW");
             throw Error(L"Cannot create a window");
         }
         window_.Reset(hwnd);
         ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        if (!::SetLayeredWindowAttributes(hwnd, 0, 0, LWA_ALPHA)) ReportLastError(L"SetLayeredWindowAttributes");
         // Run as administrator, the program sits above the shell's integrity
         // level, and the shell's broadcast reaches it only through the filter.
         if (!::ChangeWindowMessageFilterEx(hwnd, TaskbarCreatedMessage(), MSGFLT_ALLOW, nullptr))
@@ -152,29 +149,27 @@ private:
         }
     }
 
-    // The icon's own window, not the overlay, owns the menu and comes to the
-    // front while it is open (a menu closes only when its owner is in the
-    // foreground). It is shown for that time, transparent and 1 x 1 at the
-    // cursor: Wine hands the keyboard to a menu only when its owner has a
-    // window on the display. The chosen item's click runs once the menu has
-    // closed; then the user's program gets the foreground back, unless the
-    // item opened a window of ours to work in (the settings window).
+    // The overlay owns the menu and comes to the front while it is open (a
+    // menu closes only when its owner is in the foreground; under Wine a menu
+    // gets the keyboard only when its owner is a window on the display, which
+    // the icon's hidden window is not). The chosen item's click runs once the
+    // menu has closed; then the user's program gets the foreground back,
+    // unless the item opened a window of ours to work in (the settings window).
     void ShowMenu() {
         PopupMenu* menu = tray_.GetPopupMenu();
         if (!menu) return;
         UniqueMenu handle = BuildPopupMenu(*menu);
         if (!handle) return;
-        HWND owner = window_.Get();
+        HWND owner = WindowOf(tray_.Owner());
+        if (!owner) owner = window_.Get();
         POINT at{};
         if (!::GetCursorPos(&at)) ReportLastError(L"GetCursorPos");
         RememberUserForeground();
-        ::SetWindowPos(owner, HWND_TOPMOST, at.x, at.y, 1, 1, SWP_NOACTIVATE | SWP_SHOWWINDOW);
         ::SetForegroundWindow(owner);
         const UINT align = ::GetSystemMetrics(SM_MENUDROPALIGNMENT) ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
         const int chosen = static_cast<int>(::TrackPopupMenuEx(
             handle.Get(), align | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, owner, nullptr));
         ::PostMessageW(owner, WM_NULL, 0, 0);  // lets the menu close properly
-        ::ShowWindow(owner, SW_HIDE);
         const auto& items = menu->Items();
         if (chosen > 0 && static_cast<std::size_t>(chosen) <= items.size()) {
             MenuItem* item = items[static_cast<std::size_t>(chosen) - 1];
