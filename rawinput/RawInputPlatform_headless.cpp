@@ -22,6 +22,7 @@ struct FakeSystem {
     bool deviceListFails = false;
     std::vector<std::pair<std::uintptr_t, TRIOKeyBoard*>> windows;
     std::uintptr_t nextWindow = 0x10010;
+    std::size_t cursorReads = 0;
 };
 
 FakeSystem& System() {
@@ -67,7 +68,10 @@ bool RegisterDevices(std::span<const DeviceRegistration> devices) noexcept {
     return true;
 }
 
-ui::Point CursorPos() noexcept { return ui::CursorPos(); }
+ui::Point CursorPos() noexcept {
+    ++System().cursorReads;
+    return ui::CursorPos();
+}
 
 bool ListDevices(std::vector<DeviceListEntry>& out) {
     out.clear();
@@ -99,6 +103,7 @@ void Reset() {
 }
 
 void SetFunctionsBound(bool bound) { System().bound = bound; }
+std::size_t CursorReads() { return System().cursorReads; }
 void SetRegisterResult(bool ok) { System().registerOk = ok; }
 
 const std::vector<std::vector<platform::DeviceRegistration>>& RegisterCalls() { return System().calls; }

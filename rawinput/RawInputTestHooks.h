@@ -37,6 +37,9 @@ void SetDevices(std::vector<FakeDevice> devices);
 // The device list cannot be read.
 void SetDeviceListFails(bool fails);
 
+// How often the platform's cursor position was read since the last Reset.
+std::size_t CursorReads();
+
 // Hidden input windows that exist now.
 std::size_t LiveInputWindows();
 

@@ -117,13 +117,12 @@ void TMultiLineCaptions::ShowMultiLinesForm(std::uint16_t Key) {
     FCaptionList.push_back(&caption);
 
     caption.SetStayOnTop(true);
-    caption.SetLeft(FFrmMain.Left());
-    caption.SetClientSize(FFrmMain.ClientWidth(), FFrmMain.ClientHeight());
-    if (FDirectionIsDown) {
-        caption.SetTop(FFrmMain.Top() + FFrmMain.ClientHeight());
-    } else {
-        caption.SetTop(FFrmMain.Top() - caption.ClientHeight());
-    }
+    // Place and client size in one change: one window operation, not three.
+    const int width = FFrmMain.ClientWidth();
+    const int height = FFrmMain.ClientHeight();
+    const int top = FDirectionIsDown ? FFrmMain.Top() + FFrmMain.ClientHeight() : FFrmMain.Top() - height;
+    caption.SetBounds(FFrmMain.Left(), top, width + caption.Width() - caption.ClientWidth(),
+                      height + caption.Height() - caption.ClientHeight());
     caption.SetColor(FPnlMinLayout2.GetColor());
     const std::uint8_t alpha = FFrmMain.AlphaBlendValue();
     caption.SetAlphaBlendValue(alpha);

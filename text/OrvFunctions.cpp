@@ -85,11 +85,9 @@ constexpr bool IsTrimmed(wchar_t c) { return c <= L' ' || (c >= 0x7F && c <= 0x9
 }  // namespace
 
 std::wstring_view GetKeyName(std::uint16_t Key) noexcept {
-    // A linear walk over the 222 entries; the first match is the only one.
-    for (const tOrvKeyName& e : KeyNames) {
-        if (e.Key == Key) return e.Text;
-    }
-    return {};
+    // Entry i holds code i + 1 (checked above), so the code is the index.
+    if (Key == 0 || Key > KeyNames.size()) return {};
+    return KeyNames[Key - 1u].Text;
 }
 
 std::wstring GetSystemLanguageName() {

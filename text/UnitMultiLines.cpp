@@ -15,7 +15,6 @@ std::int32_t AlphaStepFor(std::uint8_t A) {
 TFrmText::TFrmText(const bool& DirectionIsDown)
     : ui::Form(ui::FormStyle::Borderless),
       lblText(*this),
-      TimerSetAlpha(1),
       TimerAutoDestory(1),
       FDirectionIsDown(DirectionIsDown) {
     SetName(L"FrmText");

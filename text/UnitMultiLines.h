@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "text/CaptionFadeTimer.h"
 #include "ui/Controls.h"
 #include "ui/Event.h"
 #include "ui/Timer.h"
@@ -30,8 +31,9 @@ public:
     static TFrmText& Create(const bool& DirectionIsDown);
 
     ui::Label lblText;
-    // One fade-and-drift step per tick; disabled at creation.
-    ui::Timer TimerSetAlpha;
+    // One fade-and-drift step per tick (a 1 ms timer: one step per system
+    // timer period, on the timer all captions share); disabled at creation.
+    CaptionFadeTimer TimerSetAlpha;
     // Frees the window 2000 ms after it is enabled; disabled at creation.
     ui::Timer TimerAutoDestory;
     // Code of the key that opened the caption.

@@ -745,6 +745,58 @@ TEST_F(Win32Ui, FontsCarryEveryAttribute) {
     EXPECT_EQ(win32::ToColorRef(clBtnFace), ::GetSysColor(COLOR_BTNFACE));
 }
 
+// Fonts of one look are one object, kept while anything holds it.
+TEST_F(Win32Ui, ControlsOfOneLookShareOneFontObject) {
+    const int before = win32::LiveGdiObjects();
+    Font font;
+    font.Name = L"Arial";
+    font.Height = -20;
+    {
+        const win32::SharedFont a = win32::SharedFontFor(font);
+        const win32::SharedFont b = win32::SharedFontFor(font);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->Get(), b->Get());
+        Font other = font;
+        other.Height = -21;
+        const win32::SharedFont c = win32::SharedFontFor(other);
+        ASSERT_TRUE(c);
+        EXPECT_NE(c->Get(), a->Get());
+        EXPECT_EQ(win32::LiveGdiObjects(), before + 2);
+    }
+    EXPECT_EQ(win32::LiveGdiObjects(), before);  // deleted with the last holder
+    const win32::SharedFont again = win32::SharedFontFor(font);
+    EXPECT_EQ(win32::LiveGdiObjects(), before + 1);
+}
+
+// A fully transparent form shows nothing wherever it is: its moves reach the
+// window only when it can be seen again (a faded caption drifting on).
+TEST_F(Win32Ui, FullyTransparentFormMovesOnceItCanBeSeenAgain) {
+    Form form(FormStyle::Borderless);
+    form.SetBounds(100, 100, 60, 20);
+    form.SetAlphaBlend(true);
+    form.SetAlphaBlendValue(0);
+    form.Show();
+    auto windowTop = [&form] {
+        RECT r{};
+        EXPECT_TRUE(::GetWindowRect(Hwnd(form), &r));
+        return r.top;
+    };
+    form.SetTop(103);
+    form.SetTop(106);
+    EXPECT_EQ(form.Top(), 106);
+    EXPECT_EQ(windowTop(), 100);
+    form.SetAlphaBlendValue(30);
+    EXPECT_EQ(windowTop(), 106);
+    form.SetTop(109);  // seen: at once
+    EXPECT_EQ(windowTop(), 109);
+    // Alpha blending off shows it as well.
+    form.SetAlphaBlendValue(0);
+    form.SetTop(112);
+    EXPECT_EQ(windowTop(), 109);
+    form.SetAlphaBlend(false);
+    EXPECT_EQ(windowTop(), 112);
+}
+
 // ---------------------------------------------------------------- system events
 
 // The watcher hears focus, foreground and desktop switches through

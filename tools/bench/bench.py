@@ -8,11 +8,17 @@
 2. Under Wine on Xvfb: the real taplumo.exe's CPU time and resident memory
    while a steady stream of synthetic input runs for a fixed time in each
    layout (keys at 20/s, relative pointer moves at 1000/s, sent through XTEST
-   by tools/bench/xinput.py). Beside it, in the same Wine session and under the
-   same input, runs tools/bench/rawsink.cpp: a program that registers raw
-   input the same way and only reads and counts the records. It is the floor
-   any raw-input program pays under Wine, and its count is the rate of
-   records that actually reached Windows programs.
+   by tools/bench/xinput.py). The same input runs once per program beside
+   Wine's notepad and tools/bench/rawsink.cpp (reads and counts the raw
+   records: the floor of any raw-input program and the rate of records that
+   reached Windows programs): with nothing else (the wineserver without
+   taplumo), with taplumo, with the yardstick (screenkey from Debian, a
+   program of the same kind, installed when missing) and, once, with the
+   picture floor tools/bench/floor.cpp (a colour-keyed 710x165 layered window
+   repainting one key rectangle per event), with and without its colour key.
+   Then key-to-pixel latency (tools/bench/latency.py: XTEST press to the first
+   changed pixel of the program's window) and a `perf` profile of taplumo by
+   shared object.
 
 Writes build/bench/report.md (and the raw data beside it).
 
@@ -22,19 +28,24 @@ Knobs (environment):
   BENCH_KEYS_PER_S=20    BENCH_MOVES_PER_S=1000
   BENCH_MIN_TIME=        Google Benchmark's --benchmark_min_time (seconds)
   BENCH_SKIP_WINE=1      only the headless benchmarks
-  BENCH_COMPARE='cmd'    a further program (shell command) started on the same
-                         display for each layout and measured the same way
-                         (CPU and memory summed over its process group)
+  BENCH_COMPARE='cmd'    the yardstick (shell command, run on the bench's
+                         display; CPU and memory summed over its process
+                         group); default 'screenkey --no-systray', none: skip
+  BENCH_LATENCY_LAYOUTS=0,3,4   BENCH_LATENCY_SAMPLES=15
+  BENCH_PERF=0           no perf profile
+  BENCH_EXE=path         measure this taplumo.exe instead of build/windows's
   E2E_DISPLAY_BASE, E2E_TIMEOUT_SCALE as for the end-to-end tests.
 """
 
 from __future__ import annotations
 
+import dataclasses
 import datetime
 import json
 import os
 import platform
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -154,14 +165,44 @@ def us(b: dict | None) -> str:
 
 # ---------------------------------------------------------------- Wine
 
-def build_rawsink() -> None:
-    if RAWSINK.exists() and RAWSINK.stat().st_mtime >= RAWSINK_SRC.stat().st_mtime:
+FLOOR_SRC = HERE / "floor.cpp"
+FLOOR = OUT / "floor.exe"
+EXES = [ROOT / "build" / "windows" / "taplumo.exe", ROOT / "build" / "windows" / "taplumo-classic.exe"]
+PICTURE_LAYOUTS = (0, 1, 2)
+
+
+def build_tool(src: Path, exe: Path, libs: list[str]) -> None:
+    if exe.exists() and exe.stat().st_mtime >= src.stat().st_mtime:
         return
-    say(f"building {RAWSINK.relative_to(ROOT)}")
+    say(f"building {exe.relative_to(ROOT)}")
     subprocess.run([MINGW_CXX, "-std=c++20", "-O2", "-Wall", "-Wextra", "-Wpedantic", "-Werror", "-Wshadow",
                     "-DUNICODE", "-D_UNICODE", "-DWIN32_LEAN_AND_MEAN", "-DNOMINMAX", "-D_WIN32_WINNT=0x0601",
-                    "-municode", "-static", "-s", str(RAWSINK_SRC), "-o", str(RAWSINK), "-luser32"],
+                    "-municode", "-static", "-s", str(src), "-o", str(exe), *libs],
                    check=True, stdin=subprocess.DEVNULL)
+
+
+def build_rawsink() -> None:
+    build_tool(RAWSINK_SRC, RAWSINK, ["-luser32"])
+    build_tool(FLOOR_SRC, FLOOR, ["-luser32", "-lgdi32"])
+
+
+def yardstick_command() -> str | None:
+    """The program measured beside Taplumo: screenkey from Debian unless
+    BENCH_COMPARE names another command (BENCH_COMPARE=none: no yardstick).
+    screenkey is installed with apt-get when missing; it is a yardstick only."""
+    cmd = os.environ.get("BENCH_COMPARE")
+    cmd = "screenkey --no-systray" if cmd is None else cmd.strip()
+    if not cmd or cmd == "none":
+        return None
+    if cmd.split()[0] == "screenkey" and shutil.which("screenkey") is None:
+        say("installing screenkey from Debian (the yardstick)")
+        sudo = [] if os.geteuid() == 0 else ["sudo"]
+        env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+        install = [*sudo, "apt-get", "install", "-y", "-qq", "--no-install-recommends", "screenkey"]
+        if subprocess.run(install, env=env, stdin=subprocess.DEVNULL).returncode != 0:
+            subprocess.run([*sudo, "apt-get", "update", "-qq"], env=env, check=True, stdin=subprocess.DEVNULL)
+            subprocess.run(install, env=env, check=True, stdin=subprocess.DEVNULL)
+    return cmd
 
 
 @dataclass
@@ -178,8 +219,10 @@ class Series:
 
 
 @dataclass
-class LayoutRun:
-    layout: int
+class Phase:
+    """One measured window of the same input with one program (or none) beside
+    notepad and the sink."""
+    name: str
     seconds: float = 0.0
     sent_keys: int = 0
     sent_moves: int = 0
@@ -188,12 +231,24 @@ class LayoutRun:
     program: Series = field(default_factory=Series)
     sink: Series = field(default_factory=Series)
     server_cpu: float = 0.0
-    compare: Series | None = None
-    compare_ended: int | None = None  # its exit code, when it was gone before the window ended
+    ended: int | None = None  # the program's exit code, when it was gone before the window ended
+    perf: list[tuple[str, float]] = field(default_factory=list)
+
+    def pct(self, cpu: float) -> float:
+        return cpu_pct(cpu, self.seconds)
+
+
+@dataclass
+class LayoutRun:
+    layout: int
+    base: Phase | None = None          # notepad and the sink only
+    taplumo: Phase | None = None
+    yardstick: Phase | None = None
+    latency: dict = field(default_factory=dict)   # program -> list of ms
 
 
 class Group:
-    """CPU and memory of a Linux process group (the comparison program)."""
+    """CPU and memory of a Linux process group (the yardstick program)."""
 
     def __init__(self, pgid: int) -> None:
         self.pgid = pgid
@@ -236,95 +291,6 @@ def sink_counts(log: str) -> tuple[int, int, int] | None:
     return tuple(map(int, found[-1])) if found else None  # type: ignore[return-value]
 
 
-def measure_wine(layouts: list[int], seconds: float, keys_per_s: float, moves_per_s: float) -> list[LayoutRun]:
-    sys.path.insert(0, str(HERE))
-    import xinput
-    from wine_session import ProcStat, WineSession, wineserver_pid
-
-    compare_cmd = os.environ.get("BENCH_COMPARE", "").strip()
-    runs: list[LayoutRun] = []
-    with WineSession("bench") as t:
-        pad = t.notepad()
-        server = wineserver_pid(t.prefix)
-        if server is None:
-            raise RuntimeError("the wineserver of the bench prefix was not found")
-        with xinput.XTest(t.bench.display.name) as x:
-            for layout in layouts:
-                say(f"layout {layout} under Wine, {seconds:g} s of input")
-                run = LayoutRun(layout)
-                folder = t.app_dir(name=f"layout{layout}", config={"Layout": layout})
-                app = t.start(folder, name=f"taplumo{layout}")
-                ov = app.wait_form("FrmMain", what="the overlay")
-                t.inspector.text(ov["hwnd"])  # start-up is over once it answers
-                sink = t.start_program(str(RAWSINK), [], name=f"rawsink{layout}")
-                t.wait_for(lambda: "ready" in sink.log(), 30, what="rawsink ready")
-                compare = None
-                if compare_cmd:
-                    with open(t.dir / f"compare{layout}.log", "wb") as clog:
-                        compare = subprocess.Popen(["sh", "-c", compare_cmd],
-                                                   env=dict(os.environ, DISPLAY=t.bench.display.name),
-                                                   stdin=subprocess.DEVNULL, stdout=clog, stderr=subprocess.STDOUT,
-                                                   start_new_session=True)
-                    time.sleep(3)  # its own start-up, outside the measurement
-                pad.focus()
-                x.move_to(360, 300)
-                # Warm-up (first captions, first strip text), then a quiet
-                # moment so the sink's last line counts everything before.
-                xinput.stream(x, 1.0, keys_per_s, moves_per_s)
-                t.wait_for(lambda: sink_settled(sink.log()), 15,
-                           what="the sink's report after the warm-up")
-                before = sink_counts(sink.log())
-                procs = {"program": ProcStat(app.proc.pid), "sink": ProcStat(sink.proc.pid)}
-                group = Group(compare.pid) if compare else None
-                cpu0 = {k: p.cpu_seconds() for k, p in procs.items()}
-                server0 = ProcStat(server).cpu_seconds()
-                group0 = group.cpu_seconds() if group else 0.0
-                stop = threading.Event()
-                samples: dict[str, list[int]] = {"program": [], "sink": [], "compare": []}
-
-                def sample() -> None:
-                    while not stop.wait(0.5):
-                        for k, p in procs.items():
-                            samples[k].append(p.rss_kib())
-                        if group:
-                            samples["compare"].append(group.rss_kib())
-
-                sampler = threading.Thread(target=sample, daemon=True)
-                t0 = time.monotonic()
-                sampler.start()
-                sent = xinput.stream(x, seconds, keys_per_s, moves_per_s)
-                stop.set()
-                sampler.join()
-                wall = time.monotonic() - t0
-                # Records still queued in Wine count for the window too.
-                t.wait_for(lambda: (c := sink_counts(sink.log())) and c[0] >= before[0] + wall * 1000 + 1000, 15,
-                           what="the sink's report after the stream")
-                run.program = Series(procs["program"].cpu_seconds() - cpu0["program"], samples["program"])
-                run.sink = Series(procs["sink"].cpu_seconds() - cpu0["sink"], samples["sink"])
-                run.server_cpu = ProcStat(server).cpu_seconds() - server0
-                if group:
-                    run.compare = Series(group.cpu_seconds() - group0, samples["compare"])
-                    run.compare_ended = compare.poll()
-                after = sink_counts(sink.log())
-                run.seconds = wall
-                run.sent_keys, run.sent_moves = sent.keys, sent.moves
-                run.got_keyboard, run.got_mouse = after[1] - before[1], after[2] - before[2]
-                runs.append(run)
-                say(f"layout {layout}: program {cpu_pct(run.program.cpu, wall):.1f}% CPU, sink "
-                    f"{cpu_pct(run.sink.cpu, wall):.1f}%, {run.got_keyboard / wall:.0f} key and "
-                    f"{run.got_mouse / wall:.0f} mouse records/s delivered")
-                # End both the way a user would; the atom goes with the overlay.
-                t.inspector.close(ov["hwnd"])
-                app.wait_exit(30)
-                for w in t.inspector.windows(pid=sink.winpid, cls="TaplumoRawSink"):
-                    t.inspector.close(w["hwnd"])
-                sink.wait_exit(30)
-                if compare:
-                    os.killpg(compare.pid, signal.SIGTERM)
-                    compare.wait(10)
-    return runs
-
-
 def sink_settled(log: str) -> bool:
     """The sink's last two report lines (a second apart) have equal counts:
     every record sent so far has been read."""
@@ -336,73 +302,370 @@ def cpu_pct(cpu: float, wall: float) -> float:
     return 100.0 * cpu / wall if wall else 0.0
 
 
-def wine_section(runs: list[LayoutRun], keys_per_s: float, moves_per_s: float) -> list[str]:
+def perf_by_dso(data: Path) -> list[tuple[str, float]]:
+    """`perf report` of one recording, by shared object: (object, % of samples)."""
+    res = subprocess.run(["perf", "report", "-i", str(data), "--sort", "dso", "--stdio", "-q"],
+                         capture_output=True, text=True, stdin=subprocess.DEVNULL)
+    out = []
+    for line in res.stdout.splitlines():
+        m = re.match(r"\s*([\d.]+)%\s+(\S.*)$", line)
+        if m:
+            out.append((m.group(2).strip(), float(m.group(1))))
+    return out
+
+
+class Bench:
+    """One Wine session, notepad holding the X focus, the load generator."""
+
+    def __init__(self, t, x, pad, server: int, seconds: float, keys_per_s: float, moves_per_s: float) -> None:
+        self.t, self.x, self.pad, self.server = t, x, pad, server
+        self.seconds, self.keys_per_s, self.moves_per_s = seconds, keys_per_s, moves_per_s
+        self.use_perf = os.environ.get("BENCH_PERF", "1") != "0" and shutil.which("perf") is not None
+
+    def phase(self, name: str, sink, cpu=None, rss=None, alive=None, perf_pid: int | None = None) -> Phase:
+        """The same input for every phase: a 1 s warm-up, the sink settles, then
+        the measured stream. `cpu`/`rss` read the measured program."""
+        import xinput
+        from wine_session import ProcStat
+        t, x = self.t, self.x
+        self.pad.focus()
+        x.move_to(360, 300)
+        xinput.stream(x, 1.0, self.keys_per_s, self.moves_per_s)
+        t.wait_for(lambda: sink_settled(sink.log()), 15, what=f"{name}: the sink's report after the warm-up")
+        before = sink_counts(sink.log())
+        sink_stat, server_stat = ProcStat(sink.proc.pid), ProcStat(self.server)
+        cpu0, sink0, server0 = (cpu() if cpu else 0.0), sink_stat.cpu_seconds(), server_stat.cpu_seconds()
+        stop = threading.Event()
+        samples: dict[str, list[int]] = {"program": [], "sink": []}
+
+        def sample() -> None:
+            while not stop.wait(0.5):
+                if rss:
+                    samples["program"].append(rss())
+                samples["sink"].append(sink_stat.rss_kib())
+
+        perf_data = OUT / f"perf-{name}.data"
+        recorder = None
+        if perf_pid and self.use_perf:
+            recorder = subprocess.Popen(["perf", "record", "-q", "-F", "250", "-p", str(perf_pid), "-o",
+                                         str(perf_data), "--", "sleep", f"{self.seconds:g}"],
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        sampler = threading.Thread(target=sample, daemon=True)
+        t0 = time.monotonic()
+        sampler.start()
+        sent = xinput.stream(x, self.seconds, self.keys_per_s, self.moves_per_s)
+        stop.set()
+        sampler.join()
+        wall = time.monotonic() - t0
+        t.wait_for(lambda: (c := sink_counts(sink.log())) and c[0] >= before[0] + wall * 1000 + 1000, 15,
+                   what=f"{name}: the sink's report after the stream")
+        ph = Phase(name, seconds=wall, sent_keys=sent.keys, sent_moves=sent.moves)
+        ph.program = Series((cpu() - cpu0) if cpu else 0.0, samples["program"])
+        ph.sink = Series(sink_stat.cpu_seconds() - sink0, samples["sink"])
+        ph.server_cpu = server_stat.cpu_seconds() - server0
+        if alive is not None and not alive():
+            ph.ended = -1
+        after = sink_counts(sink.log())
+        ph.got_keyboard, ph.got_mouse = after[1] - before[1], after[2] - before[2]
+        if recorder:
+            recorder.wait(30)
+            ph.perf = perf_by_dso(perf_data)
+        say(f"{name}: program {ph.pct(ph.program.cpu):.1f}% CPU, wineserver {ph.pct(ph.server_cpu):.1f}%, sink "
+            f"{ph.pct(ph.sink.cpu):.1f}%, {ph.got_keyboard / wall:.0f} key and {ph.got_mouse / wall:.0f} mouse "
+            f"records/s delivered")
+        return ph
+
+    def latency(self, name: str, area: tuple[int, int, int, int], spacing: float) -> list[float]:
+        """Key presses one at a time, each to the first changed pixel of `area`."""
+        import xinput
+        from latency import Screen, clip
+        samples = int(env_float("BENCH_LATENCY_SAMPLES", 15))
+        area = clip(area, 1024, 768)
+        codes = [self.x.keycode(k) for k in xinput.DEFAULT_KEYS]
+        got: list[float] = []
+        self.pad.focus()
+        with Screen(self.t.bench.display.name) as screen:
+            for i in range(samples):
+                code = codes[i % len(codes)]
+                time.sleep(spacing)
+                if not screen.wait_still(area):
+                    say(f"{name}: the area did not keep still for a press")
+                    continue
+                ms = screen.press_latency(self.x, code, area)
+                time.sleep(0.05)
+                self.x.key(code, False)
+                self.x.sync()
+                if ms is not None:
+                    got.append(ms)
+        say(f"{name}: latency samples (ms) {', '.join(f'{v:.1f}' for v in got)} "
+            f"({samples - len(got)} without a change)")
+        return got
+
+
+def overlay_area(ov: dict, layout: int, down: bool = False) -> tuple[int, int, int, int]:
+    r = ov["rect"]
+    width, height = r["right"] - r["left"], r["bottom"] - r["top"]
+    if layout == 4:  # where a caption opens: against the overlay
+        return r["left"], (r["bottom"] if down else r["top"] - height), width, height
+    return r["left"], r["top"], width, height
+
+
+def measure_wine(layouts: list[int], seconds: float, keys_per_s: float,
+                 moves_per_s: float) -> tuple[list[LayoutRun], dict[str, Phase]]:
+    sys.path.insert(0, str(HERE))
+    import xinput
+    from wine_session import ProcStat, WineSession, wineserver_pid
+
+    yardstick = yardstick_command()
+    latency_layouts = {int(v) for v in os.environ.get("BENCH_LATENCY_LAYOUTS", "0,3,4").split(",") if v.strip()}
+    runs: list[LayoutRun] = []
+    floors: dict[str, Phase] = {}
+    with WineSession("bench") as t:
+        pad = t.notepad()
+        server = wineserver_pid(t.prefix)
+        if server is None:
+            raise RuntimeError("the wineserver of the bench prefix was not found")
+        with xinput.XTest(t.bench.display.name) as x:
+            b = Bench(t, x, pad, server, seconds, keys_per_s, moves_per_s)
+            for layout in layouts:
+                say(f"layout {layout} under Wine, {seconds:g} s of input per program")
+                run = LayoutRun(layout)
+                sink = t.start_program(str(RAWSINK), [], name=f"rawsink{layout}")
+                t.wait_for(lambda: "ready" in sink.log(), 30, what="rawsink ready")
+                run.base = b.phase(f"base{layout}", sink)
+
+                folder = t.app_dir(name=f"layout{layout}", config={"Layout": layout})
+                if os.environ.get("BENCH_EXE"):  # another build of the program, e.g. for a before/after pair
+                    shutil.copyfile(os.environ["BENCH_EXE"], folder / "taplumo.exe")
+                app = t.start(folder, name=f"taplumo{layout}")
+                ov = app.wait_form("FrmMain", what="the overlay")
+                t.inspector.text(ov["hwnd"])  # start-up is over once it answers
+                stat = ProcStat(app.proc.pid)
+                # Latency first, on a fresh overlay: after the stream the strip is longer than it can
+                # show (a new name would appear only as older ones age out) and captions still fade.
+                if layout in latency_layouts:
+                    run.latency["taplumo"] = b.latency(f"taplumo{layout}", overlay_area(ov, layout), 0.2)
+                run.taplumo = b.phase(f"taplumo{layout}", sink, cpu=stat.cpu_seconds, rss=stat.rss_kib,
+                                      alive=app.running, perf_pid=app.proc.pid)
+                t.inspector.close(ov["hwnd"])
+                app.wait_exit(30)
+
+                if layout in PICTURE_LAYOUTS and not floors:
+                    # The floor does not depend on the layout: measured once, beside the first picture layout.
+                    pictures = [str(ROOT / "assets" / n) for n in ("imgFull.bmp", "imgFullActive.bmp")]
+                    args = pictures if all(Path(p).exists() for p in pictures) else []
+                    for key, extra in (("floor", []), ("floor without colour key", ["--no-colorkey"])):
+                        floor = t.start_program(str(FLOOR), extra + args, name=f"floor{len(floors)}")
+                        t.wait_for(lambda: "ready" in floor.log(), 30, what="floor ready")
+                        fstat = ProcStat(floor.proc.pid)
+                        floors[key] = b.phase(key.replace(" ", "-"), sink, cpu=fstat.cpu_seconds, rss=fstat.rss_kib,
+                                              alive=floor.running, perf_pid=floor.proc.pid)
+                        for w in t.inspector.windows(pid=floor.winpid, cls="TaplumoFloor"):
+                            t.inspector.close(w["hwnd"])
+                        floor.wait_exit(30)
+
+                if yardstick:
+                    with open(t.dir / f"yardstick{layout}.log", "wb") as ylog:
+                        proc = subprocess.Popen(["sh", "-c", yardstick],
+                                                env=dict(os.environ, DISPLAY=t.bench.display.name),
+                                                stdin=subprocess.DEVNULL, stdout=ylog, stderr=subprocess.STDOUT,
+                                                start_new_session=True)
+                    time.sleep(3)  # its own start-up, outside the measurement
+                    group = Group(proc.pid)
+                    if layout in latency_layouts and proc.poll() is None:
+                        area = yardstick_area(t, x, pad)
+                        if area:
+                            run.latency["yardstick"] = b.latency(f"yardstick{layout}", area, 0.2)
+                    run.yardstick = b.phase(f"yardstick{layout}", sink, cpu=group.cpu_seconds, rss=group.rss_kib,
+                                            alive=lambda: proc.poll() is None)
+                    os.killpg(proc.pid, signal.SIGTERM)
+                    proc.wait(10)
+
+                for w in t.inspector.windows(pid=sink.winpid, cls="TaplumoRawSink"):
+                    t.inspector.close(w["hwnd"])
+                sink.wait_exit(30)
+                runs.append(run)
+    return runs, floors
+
+
+def yardstick_area(t, x, pad) -> tuple[int, int, int, int] | None:
+    """The yardstick's window once a key has shown it: the largest mapped
+    top-level X window that is not Wine's."""
+    pad.focus()
+    code = x.keycode("a")
+    x.tap(code)
+    time.sleep(0.5)
+    best = None
+    for w in t.x.tree():
+        if w["res_class"].lower().endswith(".exe") or w["res_class"].lower() in ("explorer.exe", "wine") \
+                or w["width"] < 20 or w["height"] < 10 or not t.x.mapped(w["id"]):
+            continue
+        if best is None or w["width"] * w["height"] > best["width"] * best["height"]:
+            best = w
+    if best:
+        say(f"yardstick window: {best['name']!r} ({best['res_class']}) {best['width']}x{best['height']}"
+            f"+{best['x']}+{best['y']}")
+    return (best["x"], best["y"], best["width"], best["height"]) if best else None
+
+
+def ratio(a: float, b: float) -> str:
+    return f"{a / b:.2f}×" if b > 0 else "–"
+
+
+def lat(values: list[float] | None) -> str:
+    from latency import summary
+    if values is None:
+        return "–"
+    s = summary(values)
+    return f"{s['p50']:.1f} / {s['p95']:.1f} ({s['n']})" if s["n"] else "no change seen"
+
+
+def wine_section(runs: list[LayoutRun], floors: dict[str, Phase], keys_per_s: float,
+                 moves_per_s: float) -> list[str]:
     if not runs:
         return []
-    has_compare = any(r.compare for r in runs)
+    sys.path.insert(0, str(HERE))
+    from latency import summary
     wine = subprocess.run(["wine", "--version"], capture_output=True, text=True,
                           env=dict(os.environ, WINEDEBUG="-all")).stdout.strip()
+    secs = runs[0].taplumo.seconds if runs[0].taplumo else 0
+    yname = (os.environ.get("BENCH_COMPARE") or "screenkey --no-systray").strip()
+    has_y = any(r.yardstick for r in runs)
+    floor = floors.get("floor")
+    floor_nock = floors.get("floor without colour key")
     lines = [
-        "## Under Wine: CPU and memory while input streams",
+        "## Under Wine: CPU, memory and latency while input streams",
         "",
         f"{wine} on Xvfb (1024×768), one Wine prefix, Wine's notepad holding the X focus (raw input reaches "
         "programs only then; the typed letters land there). The load generator is our own X client "
         "(`tools/bench/xinput.py`, XTEST through libXtst): letter taps (press and release) at "
-        f"{keys_per_s:g}/s and relative pointer moves at {moves_per_s:g}/s, evenly paced, for "
-        f"{runs[0].seconds:.0f} s per layout after a 1 s warm-up. `taplumo.exe` and `rawsink.exe` "
-        "(`tools/bench/rawsink.cpp`: registers keyboard and mouse raw input like the overlay, reads each "
-        "record and only counts it) run side by side under the same input; the sink's counts are the records "
-        "that actually reached Windows programs (Wine merges pointer motion that X delivers faster than it "
-        "reads it). CPU is user + system time of the Linux process from /proc over the measured window, as a "
-        "share of one core; memory is VmRSS sampled every 0.5 s (it includes Wine's own DLLs, which is why the "
-        "sink is the yardstick).",
+        f"{keys_per_s:g}/s and relative pointer moves at {moves_per_s:g}/s, evenly paced, {secs:.0f} s per "
+        "measured window after a 1 s warm-up. Every layout runs the same input several times, each time with "
+        "one program beside notepad and `rawsink.exe` (`tools/bench/rawsink.cpp`: registers raw input like the "
+        "overlay and only counts the records; its counts are the records that reached Windows programs): "
+        "nothing else (the wineserver's CPU *without* taplumo), `taplumo.exe` (*with*), the yardstick "
+        f"(`{yname}`, a Linux program of the same kind, from Debian, its whole process group) and, once, the "
+        "picture floor (`tools/bench/floor.cpp`: a 710×165 colour-keyed layered window that repaints one 26×27 "
+        "key rectangle per key event from a DIB section; again without its colour key). CPU is user + system "
+        "time of the Linux processes from /proc over the window, as a share of one core; memory is VmRSS "
+        "sampled every 0.5 s.",
         "",
-        "| Layout | sent keys/s | sent moves/s | delivered key records/s | delivered mouse records/s | "
-        "taplumo CPU | sink CPU | taplumo / sink | taplumo µs per record | wineserver CPU |",
-        "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|",
+        "| Layout | taplumo CPU | wineserver without / with taplumo | wineserver extra | extra / taplumo | "
+        "yardstick CPU | taplumo / yardstick | floor CPU | taplumo / floor | sink CPU | delivered key / mouse "
+        "records/s |",
+        "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|",
     ]
     for r in runs:
-        records = r.got_keyboard + r.got_mouse
-        ratio = f"{r.program.cpu / r.sink.cpu:.2f}×" if r.sink.cpu > 0 else "–"
-        per = r.program.cpu / records * 1e6 if records else 0.0
+        tp, bs, ys = r.taplumo, r.base, r.yardstick
+        if not tp or not bs:
+            continue
+        tcpu = tp.pct(tp.program.cpu)
+        without, with_ = bs.pct(bs.server_cpu), tp.pct(tp.server_cpu)
+        extra = with_ - without
+        ycpu = ys.pct(ys.program.cpu) if ys and ys.ended is None else None
+        fcpu = floor.pct(floor.program.cpu) if floor and r.layout in PICTURE_LAYOUTS else None
         lines.append(
-            f"| {r.layout} {LAYOUT_NAMES[r.layout]} | {r.sent_keys / r.seconds:.1f} | {r.sent_moves / r.seconds:.0f} "
-            f"| {r.got_keyboard / r.seconds:.1f} | {r.got_mouse / r.seconds:.0f} | "
-            f"{cpu_pct(r.program.cpu, r.seconds):.1f}% | {cpu_pct(r.sink.cpu, r.seconds):.1f}% | {ratio} | "
-            f"{per:.0f} | {cpu_pct(r.server_cpu, r.seconds):.1f}% |")
+            f"| {r.layout} {LAYOUT_NAMES[r.layout]} | {tcpu:.1f}% | {without:.1f}% / {with_:.1f}% | {extra:+.1f}% | "
+            f"{ratio(extra, tcpu) if extra > 0 else '≤ 0'} | "
+            f"{f'{ycpu:.1f}%' if ycpu is not None else '–'} | {ratio(tcpu, ycpu) if ycpu else '–'} | "
+            f"{f'{fcpu:.1f}%' if fcpu is not None else '–'} | {ratio(tcpu, fcpu) if fcpu else '–'} | "
+            f"{tp.pct(tp.sink.cpu):.1f}% | {tp.got_keyboard / tp.seconds:.0f} / {tp.got_mouse / tp.seconds:.0f} |")
+    if floor and floor_nock:
+        ck = floor.pct(floor.program.cpu) - floor_nock.pct(floor_nock.program.cpu)
+        lines += ["", f"The floor costs {floor.pct(floor.program.cpu):.1f}% with its colour key and "
+                  f"{floor_nock.pct(floor_nock.program.cpu):.1f}% without it (wineserver {floor.pct(floor.server_cpu):.1f}% "
+                  f"and {floor_nock.pct(floor_nock.server_cpu):.1f}%): Wine's colour-key work is about "
+                  f"{max(ck, 0):.1f}% of one core at this input."]
+        for r in runs:
+            if r.layout == 0 and r.taplumo and r.taplumo.program.cpu > 0:
+                tcpu = r.taplumo.pct(r.taplumo.program.cpu)
+                lines.append(f"In layout 0 (the floor's picture is that layout's) it is about "
+                             f"{min(100.0, 100 * max(ck, 0) / tcpu):.0f}% of taplumo's {tcpu:.1f}%; the pictures of "
+                             "layouts 1 and 2 are smaller, so their colour-key work is less.")
     lines += [
         "",
-        "| Layout | taplumo VmRSS mean / peak (MiB) | sink VmRSS mean / peak (MiB) | taplumo − sink (MiB) | "
-        "taplumo growth over the window (MiB) |",
-        "|---|---:|---:|---:|---:|",
+        "| Layout | taplumo VmRSS mean / peak (MiB) | growth over the window (MiB) | yardstick VmRSS mean / peak "
+        "(MiB) | taplumo / yardstick | sink VmRSS (MiB) |",
+        "|---|---:|---:|---:|---:|---:|",
     ]
     for r in runs:
-        growth = (r.program.rss[-1] - r.program.rss[0]) / 1024 if len(r.program.rss) >= 2 else 0.0
-        lines.append(
-            f"| {r.layout} | {r.program.rss_mean_mib():.1f} / {r.program.rss_peak_mib():.1f} | "
-            f"{r.sink.rss_mean_mib():.1f} / {r.sink.rss_peak_mib():.1f} | "
-            f"{r.program.rss_mean_mib() - r.sink.rss_mean_mib():+.1f} | {growth:+.2f} |")
-    if has_compare:
+        tp, ys = r.taplumo, r.yardstick
+        if not tp:
+            continue
+        growth = (tp.program.rss[-1] - tp.program.rss[0]) / 1024 if len(tp.program.rss) >= 2 else 0.0
+        ymem = f"{ys.program.rss_mean_mib():.1f} / {ys.program.rss_peak_mib():.1f}" if ys else "–"
+        lines.append(f"| {r.layout} | {tp.program.rss_mean_mib():.1f} / {tp.program.rss_peak_mib():.1f} | "
+                     f"{growth:+.2f} | {ymem} | "
+                     f"{ratio(tp.program.rss_mean_mib(), ys.program.rss_mean_mib()) if ys else '–'} | "
+                     f"{tp.sink.rss_mean_mib():.1f} |")
+    if any(r.latency for r in runs):
+        n = int(env_float("BENCH_LATENCY_SAMPLES", 15))
         lines += [
             "",
-            f"Further program (`BENCH_COMPARE={os.environ.get('BENCH_COMPARE', '')}`), its whole process group "
-            "on the same display under the same input:",
+            f"Key-to-pixel latency, {n} presses one at a time on the freshly started program, before its stream "
+            "(`tools/bench/latency.py`): "
+            "from the XTEST key press to the first changed pixel of the program's window on the X screen "
+            "(XGetImage of the window's area polled back to back, each press once the area has kept still for "
+            "0.35 s: the overlay in layouts 0 to 3, the spot where "
+            "a caption opens in layout 4, the yardstick's own window). p50 / p95 in ms (samples that changed).",
             "",
-            "| Layout | its CPU | taplumo / it | its VmRSS mean / peak (MiB) |",
-            "|---|---:|---:|---:|",
+            "| Layout | taplumo p50 / p95 | yardstick p50 / p95 |",
+            "|---|---:|---:|",
         ]
         for r in runs:
-            if r.compare_ended is not None:
-                lines.append(f"| {r.layout} | it had ended (exit code {r.compare_ended}) | – | – |")
-            elif r.compare:
-                ratio = f"{r.program.cpu / r.compare.cpu:.2f}×" if r.compare.cpu > 0 else "–"
-                lines.append(f"| {r.layout} | {cpu_pct(r.compare.cpu, r.seconds):.1f}% | {ratio} | "
-                             f"{r.compare.rss_mean_mib():.1f} / {r.compare.rss_peak_mib():.1f} |")
+            if r.latency:
+                lines.append(f"| {r.layout} | {lat(r.latency.get('taplumo'))} | {lat(r.latency.get('yardstick'))} |")
+    # The goals, measured here.
+    lines += ["", "Goals, as measured in this run:", "", "| Layout | goal | measured | met |", "|---|---|---:|:---:|"]
+    for r in runs:
+        tp, bs, ys = r.taplumo, r.base, r.yardstick
+        if not tp or not bs:
+            continue
+        tcpu = tp.pct(tp.program.cpu)
+        if r.layout in (3, 4) and ys and ys.program.cpu > 0:
+            q = tcpu / ys.pct(ys.program.cpu)
+            lines.append(f"| {r.layout} | taplumo CPU ≤ 0.5× the yardstick's | {q:.2f}× | {'yes' if q <= 0.5 else 'no'} |")
+            extra = tp.pct(tp.server_cpu) - bs.pct(bs.server_cpu)
+            lines.append(f"| {r.layout} | wineserver extra ≤ taplumo's own CPU | {extra:+.1f}% vs {tcpu:.1f}% | "
+                         f"{'yes' if extra <= tcpu else 'no'} |")
+        if r.layout in PICTURE_LAYOUTS and floor and floor.program.cpu > 0:
+            q = tcpu / floor.pct(floor.program.cpu)
+            lines.append(f"| {r.layout} | taplumo CPU ≤ 1.1× the floor's | {q:.2f}× | {'yes' if q <= 1.1 else 'no'} |")
+        if ys and ys.program.rss:
+            q = tp.program.rss_mean_mib() / ys.program.rss_mean_mib()
+            lines.append(f"| {r.layout} | memory ≤ 0.5× the yardstick's | {q:.2f}× | {'yes' if q <= 0.5 else 'no'} |")
+        if r.latency.get("taplumo"):
+            mine = summary(r.latency["taplumo"])
+            other = summary(r.latency.get("yardstick") or [])
+            ok = mine["p95"] <= 16.7 and (other["n"] == 0 or mine["p95"] <= other["p95"])
+            lines.append(f"| {r.layout} | latency p95 ≤ 16.7 ms and ≤ the yardstick's | {mine['p95']:.1f} ms vs "
+                         f"{other['p95']:.1f} ms | {'yes' if ok else 'no'} |" if other["n"] else
+                         f"| {r.layout} | latency p95 ≤ 16.7 ms | {mine['p95']:.1f} ms | {'yes' if ok else 'no'} |")
+    lines += ["", "| Executable | bytes | goal ≤ 640 KB |", "|---|---:|:---:|"]
+    for exe in EXES:
+        if exe.exists():
+            size = exe.stat().st_size
+            lines.append(f"| {exe.name} | {size:,} | {'yes' if size <= 640 * 1024 else 'no'} |")
+    perf_rows = [(f"taplumo, layout {r.layout}", r.taplumo.perf) for r in runs if r.taplumo and r.taplumo.perf]
+    perf_rows += [(name, ph.perf) for name, ph in floors.items() if ph.perf]
+    if perf_rows:
+        lines += ["", "Where the program's CPU goes (`perf record -F 250 -p PID` over the measured window, "
+                  "`perf report --sort dso`; Wine's libraries carry no symbols, so by shared object; "
+                  "[kernel.kallsyms] is system calls and scheduling, mostly the round trips to the wineserver):",
+                  "", "| Program | top shared objects (% of samples) |", "|---|---|"]
+        for name, rows in perf_rows:
+            top = ", ".join(f"{dso} {p:.0f}%" for dso, p in rows[:7] if p >= 1.0)
+            lines.append(f"| {name} | {top} |")
+    if has_y:
+        lines += ["", f"The yardstick ran as `{yname}` with DISPLAY set to the bench's display; "
+                  "its CPU and memory are those of its whole process group."]
     lines += [
         "",
-        "The wineserver serves every Wine process of the session (notepad, the sink and taplumo), so its share "
-        "is not the overlay's alone. CPU figures come from 10 ms scheduler ticks; on a machine shared with "
-        "other work they are noisy: compare the ratios, and use a longer BENCH_SECONDS on a quiet machine.",
+        "The wineserver serves every Wine process of the session (notepad, the sink and the measured program); "
+        "the extra CPU taplumo causes there is the difference between its windows with and without taplumo. "
+        "CPU figures come from 10 ms scheduler ticks; on a machine shared with other work they are noisy: "
+        "compare the ratios, and use a longer BENCH_SECONDS on a quiet machine.",
     ]
     return lines
 
@@ -435,12 +698,11 @@ def main() -> int:
     (OUT / "report.md").write_text("\n".join(report) + "\n")
     if os.environ.get("BENCH_SKIP_WINE") != "1":
         build_rawsink()
-        runs = measure_wine(layouts, seconds, keys_per_s, moves_per_s)
-        (OUT / "wine.json").write_text(json.dumps([r.__dict__ | {"program": r.program.__dict__,
-                                                                 "sink": r.sink.__dict__,
-                                                                 "compare": r.compare.__dict__ if r.compare
-                                                                 else None} for r in runs], indent=1))
-        report += wine_section(runs, keys_per_s, moves_per_s) + [""]
+        runs, floors = measure_wine(layouts, seconds, keys_per_s, moves_per_s)
+        (OUT / "wine.json").write_text(json.dumps({"layouts": [dataclasses.asdict(r) for r in runs],
+                                                   "floors": {k: dataclasses.asdict(v) for k, v in floors.items()}},
+                                                  indent=1))
+        report += wine_section(runs, floors, keys_per_s, moves_per_s) + [""]
     (OUT / "report.md").write_text("\n".join(report) + "\n")
     say(f"report: {(OUT / 'report.md').relative_to(ROOT)}")
     return 0

@@ -11,6 +11,8 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "ui/Application.h"
@@ -147,9 +149,9 @@ protected:
     }
     // System controls draw their text with the font of WM_SETFONT.
     virtual void ApplyFont() {
-        UniqueFont font = CreateFontFrom(control_.GetFont(), Dpi());
+        SharedFont font = SharedFontFor(control_.GetFont(), Dpi());
         if (!font) return;
-        ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), TRUE);
+        ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(HandleOf(font)), TRUE);
         font_ = std::move(font);  // the old font is deleted once no longer selected
     }
 
@@ -182,7 +184,7 @@ protected:
         }
     }
 
-    UniqueFont font_;
+    SharedFont font_;
 };
 
 // --- Panel ------------------------------------------------------------------------
@@ -217,7 +219,6 @@ public:
         static const ATOM atom = ClassAtom(kLabelClass, CS_HREDRAW | CS_VREDRAW);
         (void)atom;
         CreateChild(0, kLabelClass, 0);
-        font_ = CreateFontFrom(control.GetFont(), Dpi());
     }
 
     void Apply(Change what) override {
@@ -232,9 +233,8 @@ public:
     }
 
 protected:
-    void ApplyFont() override {
-        if (UniqueFont font = CreateFontFrom(control_.GetFont(), Dpi())) font_ = std::move(font);
-    }
+    // The font object is found when the label is first painted with it.
+    void ApplyFont() override { font_.reset(); }
 
     bool OnMessage(UINT msg, WPARAM, LPARAM, LRESULT& result) override {
         switch (msg) {
@@ -248,7 +248,8 @@ protected:
                 result = HTTRANSPARENT;
                 return true;
             case WM_GETFONT:  // the font the text is drawn with, as system controls answer
-                result = reinterpret_cast<LRESULT>(font_.Get());
+                if (!font_) font_ = SharedFontFor(label().GetFont(), Dpi());
+                result = reinterpret_cast<LRESULT>(HandleOf(font_));
                 return true;
             default:
                 return false;
@@ -265,7 +266,8 @@ private:
         const Label& l = label();
         HDC dc = paint.Dc();
         FillSolid(dc, r, ToColorRef(l.Transparent() ? ParentColor(l) : l.GetColor()));
-        ScopedSelect font(dc, font_.Get());
+        if (!font_) font_ = SharedFontFor(l.GetFont(), Dpi());
+        ScopedSelect font(dc, HandleOf(font_));
         ::SetBkMode(dc, TRANSPARENT);
         ::SetTextColor(dc, ToColorRef(l.GetFont().Color));
         UINT format = DT_SINGLELINE | DT_NOPREFIX;
@@ -282,7 +284,9 @@ private:
 // --- Picture ----------------------------------------------------------------------
 
 // The hot path of input: every lit or unlit key invalidates its rectangle and
-// the paint copies just that part of the canvas, with no allocation.
+// the paint copies just that part of the canvas into a DIB section kept with
+// its memory DC, then blits that rectangle to the window: no allocation and no
+// format conversion per paint.
 //
 // At another scale than 96 DPI the peer shows its own copy of the canvas at
 // that scale: the picture as set, drawn for the scale (Bitmap::AtDpi), and
@@ -368,7 +372,12 @@ private:
         const Bitmap& canvas = Shown();
         const RECT image{0, 0, canvas.Width(), canvas.Height()};
         RECT part;
-        if (::IntersectRect(&part, &area, &image)) Blit(dc, canvas, part);
+        if (::IntersectRect(&part, &area, &image) && Prepare(dc, canvas)) {
+            CopyRows(canvas, part);
+            if (!::BitBlt(dc, part.left, part.top, part.right - part.left, part.bottom - part.top, memory_.Get(),
+                          part.left, part.top, SRCCOPY))
+                ReportLastError(L"BitBlt");
+        }
         // Beyond the canvas: the parent's colour.
         const COLORREF back = ToColorRef(ParentColor(control_));
         if (area.right > image.right)
@@ -379,26 +388,62 @@ private:
                       back);
     }
 
-    // Copies `part` of the canvas: a top-down DIB of just the rows of `part`.
-    static void Blit(HDC dc, const Bitmap& canvas, const RECT& part) {
-        const int rows = part.bottom - part.top;
+    // The DIB section of the canvas's size, selected into its memory DC; made
+    // again only when the canvas changes size.
+    bool Prepare(HDC dc, const Bitmap& canvas) {
+        if (memory_ && dibWidth_ == canvas.Width() && dibHeight_ == canvas.Height()) return true;
+        selected_.reset();
+        memory_.Reset();
+        dib_.Reset();
+        bits_ = nullptr;
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
         info.bmiHeader.biWidth = canvas.Width();
-        info.bmiHeader.biHeight = -rows;
+        info.bmiHeader.biHeight = -canvas.Height();  // top-down, like the canvas
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
-        const std::uint32_t* first = canvas.Data() + static_cast<std::size_t>(part.top) * canvas.Width();
-        if (!::SetDIBitsToDevice(dc, part.left, part.top, static_cast<DWORD>(part.right - part.left),
-                                 static_cast<DWORD>(rows), part.left, 0, 0, static_cast<UINT>(rows), first, &info,
-                                 DIB_RGB_COLORS))
-            ReportLastError(L"SetDIBitsToDevice");
+        void* bits = nullptr;
+        UniqueBitmap dib(::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        if (!dib || !bits) {
+            ReportLastError(L"CreateDIBSection");
+            return false;
+        }
+        UniqueMemoryDc memory(::CreateCompatibleDC(dc));
+        if (!memory) {
+            ReportLastError(L"CreateCompatibleDC");
+            return false;
+        }
+        dib_ = std::move(dib);
+        memory_ = std::move(memory);
+        selected_ = std::make_unique<ScopedSelect>(memory_.Get(), dib_.Get());
+        bits_ = static_cast<std::uint32_t*>(bits);
+        dibWidth_ = canvas.Width();
+        dibHeight_ = canvas.Height();
+        return true;
+    }
+
+    // The canvas's pixels of `part` into the DIB (both top-down, 32 bits).
+    void CopyRows(const Bitmap& canvas, const RECT& part) {
+        ::GdiFlush();  // GDI is done with the DIB before we write to it
+        const auto width = static_cast<std::size_t>(part.right - part.left);
+        const auto stride = static_cast<std::size_t>(canvas.Width());
+        for (LONG y = part.top; y < part.bottom; ++y) {
+            const std::size_t at = static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(part.left);
+            std::copy_n(canvas.Data() + at, width, bits_ + at);
+        }
     }
 
     int dpi_ = kBaseDpi;
     Bitmap base_;  // the picture as set, at 96 DPI
     Bitmap view_;  // what is shown at another scale
+    UniqueBitmap dib_;
+    UniqueMemoryDc memory_;
+    // Declared after both: the DIB leaves the DC before either is deleted.
+    std::unique_ptr<ScopedSelect> selected_;
+    std::uint32_t* bits_ = nullptr;
+    int dibWidth_ = 0;
+    int dibHeight_ = 0;
 };
 
 // --- GroupBox -----------------------------------------------------------------------
@@ -544,9 +589,9 @@ protected:
     }
 
     void ApplyFont() override {
-        UniqueFont font = CreateFontFrom(control_.GetFont(), Dpi());
+        SharedFont font = SharedFontFor(control_.GetFont(), Dpi());
         if (!font) return;
-        const auto wp = reinterpret_cast<WPARAM>(font.Get());
+        const auto wp = reinterpret_cast<WPARAM>(HandleOf(font));
         ::SendMessageW(frame_, WM_SETFONT, wp, TRUE);
         for (const UniqueWindow& item : items_) ::SendMessageW(item.Get(), WM_SETFONT, wp, TRUE);
         font_ = std::move(font);
@@ -575,7 +620,7 @@ private:
                 continue;
             }
             BindPart(item);
-            ::SendMessageW(item, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+            ::SendMessageW(item, WM_SETFONT, reinterpret_cast<WPARAM>(HandleOf(font_)), FALSE);
             items_.emplace_back(item);
         }
         // The frame stays below the items.
@@ -598,7 +643,7 @@ private:
         {
             WindowDc dc(hwnd_);
             if (!dc.Get()) return;
-            ScopedSelect font(dc.Get(), font_.Get());
+            ScopedSelect font(dc.Get(), HandleOf(font_));
             if (!::GetTextMetricsW(dc.Get(), &tm)) return;
         }
         const int dpi = Dpi();

@@ -157,7 +157,17 @@ private:
         bool old_;
     };
 
+    // A fully transparent window shows nothing wherever it is, so its moves
+    // wait until it can be seen again: a faded caption drifting on until it is
+    // freed costs no window operation.
+    bool FullyTransparent() const { return form().AlphaBlend() && form().AlphaBlendValue() == 0; }
+
     void ApplyBounds() {
+        if (FullyTransparent()) {
+            boundsPending_ = true;
+            return;
+        }
+        boundsPending_ = false;
         const Rect b = ScaleBoundsToDpi(control_.BoundsRect(), dpi_);
         Applying applying(applying_);
         if (!::SetWindowPos(hwnd_, nullptr, b.Left, b.Top, std::max(0, b.Width()), std::max(0, b.Height()),
@@ -180,6 +190,7 @@ private:
     // Alpha and colour key share one layered state: LWA_ALPHA and
     // LWA_COLORKEY as set; neither removes WS_EX_LAYERED.
     void ApplyLayered() {
+        if (boundsPending_ && !FullyTransparent()) ApplyBounds();  // in place before it shows again
         const Form& f = form();
         const bool alpha = f.AlphaBlend();
         const bool key = f.TransparentColor();
@@ -290,6 +301,7 @@ private:
 
     const bool isDialog_;
     bool applying_ = false;
+    bool boundsPending_ = false;
     HWND lastFocus_ = nullptr;
     int dpi_ = kBaseDpi;
 };

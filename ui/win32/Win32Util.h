@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include <utility>
 
 #include "ui/Dpi.h"
@@ -79,6 +81,15 @@ struct GdiTraits {
         --LiveGdiObjects();
     }
 };
+struct MemoryDcTraits {
+    using Handle = HDC;
+    static Handle Empty() { return nullptr; }
+    static void Adopted(Handle) { ++LiveGdiObjects(); }
+    static void Close(Handle h) {
+        ::DeleteDC(h);
+        --LiveGdiObjects();
+    }
+};
 struct MenuTraits {
     using Handle = HMENU;
     static Handle Empty() { return nullptr; }
@@ -97,6 +108,8 @@ struct KernelTraits {
 
 using UniqueWindow = Unique<WindowTraits>;
 using UniqueFont = Unique<GdiTraits<HFONT>>;
+using UniqueBitmap = Unique<GdiTraits<HBITMAP>>;
+using UniqueMemoryDc = Unique<MemoryDcTraits>;
 using UniqueMenu = Unique<MenuTraits>;
 using UniqueIcon = Unique<IconTraits>;
 using UniqueHandle = Unique<KernelTraits>;
@@ -160,6 +173,12 @@ HBRUSH BackgroundBrush(HDC dc, COLORREF color);
 // display of `dpi`, the height scaled to it; empty on failure.
 UniqueFont CreateFontFrom(const Font& font, int dpi = kBaseDpi);
 LOGFONTW LogFontFrom(const Font& font, int dpi = kBaseDpi);
+// One font object per distinct font and DPI among the controls that use it:
+// the object lives while any of them holds it (caption windows of one look
+// share one font instead of making their own).
+using SharedFont = std::shared_ptr<const UniqueFont>;
+SharedFont SharedFontFor(const Font& font, int dpi = kBaseDpi);
+inline HFONT HandleOf(const SharedFont& font) { return font ? font->Get() : nullptr; }
 
 // Display scale (ui/Dpi.h). The DPI Windows gives the window: its monitor's
 // for a per-monitor aware program, 96 for one that does not declare itself

@@ -86,6 +86,26 @@ UniqueFont CreateFontFrom(const Font& font, int dpi) {
     return UniqueFont(h);
 }
 
+SharedFont SharedFontFor(const Font& font, int dpi) {
+    struct Entry {
+        Font font;
+        int dpi;
+        std::weak_ptr<const UniqueFont> handle;
+    };
+    static std::vector<Entry> cache;
+    std::erase_if(cache, [](const Entry& e) { return e.handle.expired(); });
+    for (const Entry& e : cache) {
+        if (e.font == font && e.dpi == dpi) {
+            if (SharedFont shared = e.handle.lock()) return shared;
+        }
+    }
+    UniqueFont made = CreateFontFrom(font, dpi);
+    if (!made) return nullptr;
+    SharedFont shared = std::make_shared<const UniqueFont>(std::move(made));
+    cache.push_back({font, dpi, shared});
+    return shared;
+}
+
 void InitCommonControlsOnce() {
     static const bool done = [] {
         INITCOMMONCONTROLSEX icc{};
