@@ -4,6 +4,7 @@
 #include <functional>
 #include <tuple>
 
+#include "app/ReleasePage.h"
 #include "picture/ArtWork.h"
 #include "rawinput/RawInputObject.h"
 #include "settings/ConfigFile.h"
@@ -155,7 +156,7 @@ bool TFrmMain::RefuseForeignSystem() {
                                           ui::MB_ICONQUESTION_ | ui::MB_YESNO_);
     if (answer == ui::IDYES_) {
         ui::ShowMessageBox(std::wstring(settings::texts::ClassicCode), app.Title(), ui::MB_OK_);
-        ui::ShellOpen(std::wstring(settings::ReleasePageAddress));
+        OpenReleasePage(true);
     }
     app.Terminate();
     return true;
@@ -273,7 +274,11 @@ void TFrmMain::N1Click() {
     ui::ShowMessageBox(about, title, ui::MB_OK_);
     if (ui::ShowMessageBox(question, caption, ui::MB_ICONQUESTION_ | ui::MB_YESNO_) != ui::IDYES_) return;
     ui::ShowMessageBox(code, title, ui::MB_OK_);
-    ui::ShellOpen(std::wstring(settings::ReleasePageAddress));
+#if TAPLUMO_CLASSIC
+    OpenReleasePage(true);
+#else
+    OpenReleasePage(IsCHSValue);
+#endif
 }
 
 void TFrmMain::X1Click() { Close(); }

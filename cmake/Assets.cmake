@@ -4,7 +4,7 @@
 # tests hold it to). The generator is built with the headless backend:
 #   build/headless/artgen assets/
 if(TAPLUMO_BACKEND STREQUAL "headless")
-  set(ARTGEN_SOURCES ${CMAKE_SOURCE_DIR}/tools/artgen/ArtWork.cpp)
+  set(ARTGEN_SOURCES ${CMAKE_SOURCE_DIR}/tools/artgen/ArtWork.cpp ${CMAKE_SOURCE_DIR}/tools/artgen/IconFile.cpp)
   # The generator needs only the picture class, the geometry tables and the
   # drawing code of the pictures.
   add_executable(artgen ${CMAKE_SOURCE_DIR}/tools/artgen/Main.cpp ${ARTGEN_SOURCES}

@@ -55,7 +55,7 @@ void TOverlayRouter::CheckKeyboardLED(std::uint16_t Key) {
         case VK_SCROLL_: led = &FullKeyRects[0]; break;
         default: return;
     }
-    if (ui::IsKeyToggled(Key)) {
+    if (locks_.IsOn(Key)) {
         LightRect(*led);
     } else {
         UnlightRect(*led);
@@ -74,6 +74,7 @@ const ui::Rect* TOverlayRouter::MouseRect(TMyMouseButton Button) const {
 // ------------------------------------------------------- layout switch
 
 void TOverlayRouter::SetLayout(int LayoutIndex) {
+    locks_.Resync();
     p_.Overlay.SetAutoSize(false);
     p_.TimerDeleteChar.SetEnabled(false);
     if (LayoutIndex >= 0 && LayoutIndex <= 2) {
@@ -141,6 +142,7 @@ void TOverlayRouter::HideKeyDown(std::uint16_t Key) {
 }
 
 void TOverlayRouter::RawKeyDown(std::uint16_t Key, bool IsLeft) {
+    locks_.KeyDown(Key);
     if (Key == s_.LastKeyDown) return;  // auto-repeat of the held key
     if (s_.KeysHidden || HiddenDown(s_, Key)) {
         HideKeyDown(Key);
@@ -166,6 +168,7 @@ void TOverlayRouter::RawKeyDown(std::uint16_t Key, bool IsLeft) {
 }
 
 void TOverlayRouter::RawKeyUp(std::uint16_t Key, bool IsLeft) {
+    locks_.KeyUp(Key);
     s_.LastKeyDown = 0;
     // The up of a hidden down still releases whatever the key shows from
     // before (its earlier down), but never flashes it.

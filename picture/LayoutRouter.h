@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "picture/LockToggles.h"
 #include "rawinput/MouseButton.h"
 #include "ui/Bitmap.h"
 #include "ui/Controls.h"
@@ -75,7 +76,9 @@ public:
 
     void LightRect(const ui::Rect& r);
     void UnlightRect(const ui::Rect& r);
-    // Redraws the lock indicator of Key (CapsLock, NumLock, ScrollLock) from the system's lock state.
+    // Redraws the lock indicator of Key (CapsLock, NumLock, ScrollLock) from
+    // the lock state (LockToggles: the system's at the last layout switch,
+    // followed by the lock keys pressed since).
     void CheckKeyboardLED(std::uint16_t Key);
 
     void RawKeyDown(std::uint16_t Key, bool IsLeft);
@@ -100,6 +103,7 @@ private:
     OverlayState& s_;
     text::TMultiLineCaptions& captions_;
     std::function<std::wstring()> configPath_;
+    LockToggles locks_;
 };
 
 // The full-keyboard rectangle of a key event: right Ctrl, Alt and Shift and

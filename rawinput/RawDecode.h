@@ -26,6 +26,42 @@ constexpr bool IsLeftKey(std::uint16_t makeCode, std::uint16_t flags, std::uint1
 
 constexpr bool IsLeftKey(const RawKeyboard& k) noexcept { return IsLeftKey(k.MakeCode, k.Flags, k.VKey); }
 
+// Which key a keyboard record stands for, following the records around it.
+// Windows sends records that name no key, which Wine never does:
+//  - VKey 0xFF: the fake Shift presses (scan codes E0 2A / E0 AA, E0 36 / E0
+//    B6) a keyboard wraps around Insert, Home, End, the arrows and
+//    PrintScreen while NumLock is on, and the overrun record;
+//  - VKey 0: no virtual key at all;
+//  - Pause, which the keyboard sends as the escaped sequence E1 1D 45: the
+//    record with RI_KEY_E1 and scan code 1D is Pause (its VKey says Pause or
+//    no key), and the record right after it with scan code 45 (and no E0 or
+//    E1) is the rest of the sequence, never NumLock (whose scan code it
+//    shares).
+// Pure state, no allocation: one per raw input object.
+class KeyRecordDecoder {
+public:
+    // The virtual key the record stands for, or 0 when it names no key.
+    constexpr std::uint16_t KeyOf(const RawKeyboard& k) noexcept {
+        const bool afterPauseHead = afterPauseHead_;
+        afterPauseHead_ = false;
+        const bool e0 = (k.Flags & RI_KEY_E0_) != 0;
+        const bool e1 = (k.Flags & RI_KEY_E1_) != 0;
+        const bool pauseOrNone = k.VKey == kVkPause || k.VKey == kVkNotAKey || k.VKey == 0;
+        if (e1 && k.MakeCode == kPauseHeadScan && pauseOrNone) {
+            afterPauseHead_ = true;
+            return kVkPause;
+        }
+        if (afterPauseHead && !e0 && !e1 && k.MakeCode == kPauseTailScan) return 0;
+        if (k.VKey == 0 || k.VKey == kVkNotAKey) return 0;
+        return k.VKey;
+    }
+
+private:
+    static constexpr std::uint16_t kPauseHeadScan = 0x1D;
+    static constexpr std::uint16_t kPauseTailScan = 0x45;
+    bool afterPauseHead_ = false;
+};
+
 enum class KeyTransition : std::uint8_t { None, Down, Up };
 
 // Key-down for WM_KEYDOWN / WM_SYSKEYDOWN, key-up for WM_KEYUP / WM_SYSKEYUP.

@@ -14,4 +14,11 @@ constexpr std::uint16_t VK_CAPITAL_ = 0x14;
 constexpr std::uint16_t VK_NUMLOCK_ = 0x90;
 constexpr std::uint16_t VK_SCROLL_ = 0x91;
 
+// Pause (Break is another key, Ctrl+Pause, with a code of its own).
+constexpr std::uint16_t kVkPause = 0x13;
+// What Windows puts in a keyboard record that is only part of an escaped
+// sequence (the fake Shift presses around the navigation keys, a keyboard
+// overrun): no key at all.
+constexpr std::uint16_t kVkNotAKey = 0xFF;
+
 }  // namespace rawinput

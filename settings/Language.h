@@ -62,6 +62,9 @@ inline constexpr std::wstring_view AboutQuestionText = L"发布网址中可能�
 inline constexpr std::wstring_view ExtractCode = L"提取码：wt3p|Extract Code: wt3p";
 inline constexpr std::wstring_view SaveError =
     L"保存设置出错，可能当前目录没权限写文件|Write config.ini error, maybe no rights in current folder";
+// Shown with the release page's address when the shell cannot be used to open it.
+inline constexpr std::wstring_view OpenAddressYourself =
+    L"无法打开浏览器，请在浏览器中访问：|The browser could not be opened. Please visit:";
 inline constexpr std::wstring_view About =
     L"1、本软件仅用于显示鼠标与键盘按键\n\n"
     L"2、本软件不会用任何方式保存和发送按键信息\n\n"

@@ -24,6 +24,9 @@ TFrmText::TFrmText(const bool& DirectionIsDown)
     SetAlphaBlend(true);
     SetAlphaBlendValue(255);
     SetStayOnTop(true);
+    // A caption floats over the user's program for a while after each key:
+    // clicks go through it to that program, as they go through the overlay.
+    SetClickThrough(true);
 
     lblText.SetName(L"lblText");
     lblText.SetAlign(ui::Align::Client);

@@ -75,6 +75,13 @@ int ShowMessageBox(const std::wstring& text, const std::wstring& caption, unsign
 // Opens a web address with the default shell action (SW_SHOWNORMAL).
 void ShellOpen(const std::wstring& address);
 
+// Initialises COM on the calling (interface) thread, apartment-threaded, as
+// the shell's functions ask; false when the system refused (then the shell
+// must not be asked to open anything). Once, at start.
+bool InitializeShell();
+// Whether InitializeShell succeeded.
+bool ShellReady();
+
 // Common dialogs; true on OK, with the chosen value in the argument.
 bool ExecuteFontDialog(Form* owner, Font& font);
 bool ExecuteColorDialog(Form* owner, Color& color);

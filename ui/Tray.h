@@ -41,9 +41,10 @@ private:
 };
 
 // The icon shows an icon resource of the program (the program icon
-// "MAINICON" unless set otherwise) with a tip text. The
-// right button's release over it brings the application to the front and
-// opens the popup menu at the cursor; a double-click raises OnDblClick. It
+// "MAINICON" unless set otherwise, at the system's small icon size) with a tip
+// text. The right button's release over it opens the popup menu at the
+// cursor; once the menu and what its item opened are done, the user's program
+// has the foreground again. A double-click raises OnDblClick. It
 // leaves the notification area when destroyed, and comes back by itself when
 // the shell restarts.
 class TrayIcon {

@@ -11,7 +11,7 @@ from __future__ import annotations
 
 import time
 
-from harness import App, Failed, Scenario, find_child, log, scenario
+from harness import WS_EX_NOACTIVATE, App, Failed, Scenario, find_child, flags, log, scenario
 
 OVERLAY_LEFT, OVERLAY_TOP = 100, 300
 PAD = (740, 560, 270, 180)  # notepad's place: left, top, width, height
@@ -167,7 +167,8 @@ def test_caption_opens_against_overlay_stays_while_held_then_drifts_and_fades(t:
                     f"{name}: caption rect (overlay {rect(ov)}; touching its {'bottom' if down else 'top'} edge)")
             t.equal(alpha(cap), 200, f"{name}: caption alpha (the overlay's)")
             t.check(cap["visible"] and cap["topmost"], f"{name}: caption visible and topmost")
-            t.check(not cap["transparent"], f"{name}: caption is not click-through")
+            t.check(cap["transparent"], f"{name}: caption is click-through (WS_EX_TRANSPARENT)")
+            t.check(flags(cap) & WS_EX_NOACTIVATE, f"{name}: caption never takes the focus (WS_EX_NOACTIVATE)")
             # The one timer is the held-input safety net (every 250 ms while a key is held).
             t.equal({k: app.diag()[k] for k in ("forms", "timers")}, {"forms": 2, "timers": 1},
                     f"{name}: forms and timers while A is held")

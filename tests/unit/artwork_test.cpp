@@ -265,17 +265,90 @@ TEST(Artwork, RegeneratingGivesExactlyTheCommittedFiles) {
     }
 }
 
-TEST(Icon, IsOne64x64ImageWith32BitColourAndAlpha) {
+// Every size Windows asks for is drawn, not scaled by the system from
+// another: 16, 20 and 24 in the notification area (100 to 150 %), 32 and 48
+// for Alt+Tab and the title bars, 64 and 256 for Explorer's views.
+TEST(Icon, HoldsOneImageWithAlphaPerSizeWindowsAsksFor) {
     const std::vector<std::uint8_t> ico = ReadAsset("taplumo.ico");
-    ASSERT_EQ(ico.size(), 6u + 16u + 40u + 64u * 64u * 4u + 64u * 8u);
-    EXPECT_EQ(ico[2], 1);   // an icon
-    EXPECT_EQ(ico[4], 1);   // one image
-    EXPECT_EQ(ico[6], 64);  // width
-    EXPECT_EQ(ico[7], 64);  // height
-    EXPECT_EQ(ico[12], 32);
-    EXPECT_EQ(ico[22], 40);        // BITMAPINFOHEADER, not PNG
-    EXPECT_EQ(ico[22 + 8], 128);   // colour rows plus mask rows
-    EXPECT_EQ(ico[22 + 14], 32);
+    auto u16 = [&ico](std::size_t at) { return static_cast<unsigned>(ico[at] | ico[at + 1] << 8); };
+    auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    auto u32be = [&ico](std::size_t at) {
+        return static_cast<unsigned>(ico[at] << 24 | ico[at + 1] << 16 | ico[at + 2] << 8 | ico[at + 3]);
+    };
+    ASSERT_GE(ico.size(), 6u);
+    EXPECT_EQ(u16(2), 1u);  // an icon
+    const std::vector<unsigned> sizes = {16, 20, 24, 32, 48, 64, 256};
+    ASSERT_EQ(u16(4), sizes.size());
+    std::size_t end = 6 + 16 * sizes.size();
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const unsigned side = sizes[i];
+        SCOPED_TRACE(side);
+        const std::size_t entry = 6 + 16 * i;
+        EXPECT_EQ(ico[entry], side & 0xFF);  // 256 is written as 0
+        EXPECT_EQ(ico[entry + 1], side & 0xFF);
+        EXPECT_EQ(u16(entry + 6), 32u);  // bits per pixel
+        const std::size_t bytes = u32(entry + 8), at = u32(entry + 12);
+        EXPECT_EQ(at, end);  // the images follow each other in the directory's order
+        end = at + bytes;
+        ASSERT_LE(end, ico.size());
+        if (side < 256) {
+            // BITMAPINFOHEADER, colour rows plus mask rows, 32 bits.
+            EXPECT_EQ(u32(at), 40u);
+            EXPECT_EQ(u32(at + 4), side);
+            EXPECT_EQ(u32(at + 8), side * 2);
+            EXPECT_EQ(u16(at + 14), 32u);
+            EXPECT_EQ(bytes, 40 + side * side * 4 + (side + 31) / 32 * 4 * side);
+        } else {
+            const std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+            EXPECT_TRUE(std::equal(std::begin(signature), std::end(signature), ico.begin() + static_cast<long>(at)));
+            EXPECT_EQ(std::string(ico.begin() + static_cast<long>(at) + 12, ico.begin() + static_cast<long>(at) + 16),
+                      "IHDR");
+            EXPECT_EQ(u32be(at + 16), 256u);
+            EXPECT_EQ(u32be(at + 20), 256u);
+            EXPECT_EQ(ico[at + 24], 8);  // bits per channel
+            EXPECT_EQ(ico[at + 25], 6);  // RGBA
+            EXPECT_LT(bytes, 16u * 1024u) << "compressed";
+        }
+    }
+    EXPECT_EQ(end, ico.size());
+}
+
+// Each size is the same design: transparent corners, the white arrow above
+// the middle key, a dark opaque face on each of the five keys (regions in
+// 64-pixel design units; the darkest pixel whose centre lies in them).
+TEST(Icon, EverySizeIsTheSameDesign) {
+    struct Region {
+        double left, top, right, bottom;
+    };
+    for (const int side : artgen::kIconFileSizes) {
+        SCOPED_TRACE(side);
+        const std::vector<std::uint32_t> px = artgen::DrawIconPixels(side);
+        ASSERT_EQ(px.size(), static_cast<std::size_t>(side * side));
+        const double unit = 64.0 / side;
+        // Grey levels of the pixels at least `minAlpha` opaque whose centre lies in `r`.
+        auto levels = [&](Region r, std::uint32_t minAlpha) {
+            std::vector<std::uint32_t> out;
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x) {
+                    const double cx = (x + 0.5) * unit, cy = (y + 0.5) * unit;
+                    const std::uint32_t p = px[static_cast<std::size_t>(y * side + x)];
+                    if (cx >= r.left && cx <= r.right && cy >= r.top && cy <= r.bottom && (p >> 24) >= minAlpha)
+                        out.push_back((p >> 8) & 0xFF);
+                }
+            return out;
+        };
+        for (const int corner : {0, side - 1, side * (side - 1), side * side - 1})
+            EXPECT_EQ(px[static_cast<std::size_t>(corner)] >> 24, 0u) << corner;
+        const std::vector<std::uint32_t> arrow = levels({29, 2, 35, 12}, 128);
+        ASSERT_FALSE(arrow.empty()) << "the arrow's shaft";
+        EXPECT_GE(*std::max_element(arrow.begin(), arrow.end()), 200u) << "the arrow's shaft";
+        for (const Region face : {Region{5, 32, 19, 38}, Region{25, 32, 39, 38}, Region{45, 32, 59, 38},
+                                  Region{15, 52, 29, 58}, Region{35, 52, 49, 58}}) {
+            const std::vector<std::uint32_t> dark = levels(face, 255);
+            ASSERT_FALSE(dark.empty()) << face.left << "," << face.top;
+            EXPECT_LT(*std::min_element(dark.begin(), dark.end()), 70u) << face.left << "," << face.top;
+        }
+    }
 }
 
 TEST(Icon, KeycapsOnATransparentBackgroundWithAWhiteArrow) {

@@ -103,7 +103,7 @@ TEST_F(Captions, OpensAboveTheOverlayWithItsLook) {
     EXPECT_EQ(a.AlphaBlendValue(), 127);
     EXPECT_EQ(a.AlphaBlendValueStep, 3);
     EXPECT_TRUE(a.StayOnTop());
-    EXPECT_FALSE(a.ClickThrough());
+    EXPECT_TRUE(a.ClickThrough());  // clicks reach the program underneath
     EXPECT_TRUE(a.Visible());
     EXPECT_FALSE(a.TimerSetAlpha.Enabled());
     EXPECT_FALSE(a.TimerAutoDestory.Enabled());
@@ -449,7 +449,7 @@ TEST_F(CaptionWindow, DesignValues) {
     EXPECT_EQ(f.AlphaBlendValue(), 255);
     EXPECT_EQ(f.GetColor(), ui::clBlack);
     EXPECT_TRUE(f.StayOnTop());
-    EXPECT_FALSE(f.ClickThrough());
+    EXPECT_TRUE(f.ClickThrough());
     EXPECT_FALSE(f.Visible());
     EXPECT_EQ(f.lblText.GetAlign(), ui::Align::Client);
     EXPECT_TRUE(f.lblText.Transparent());

@@ -104,6 +104,37 @@ INSTANTIATE_TEST_SUITE_P(Answers, AboutTest,
                                            AboutCase{L"English (United States)", ui::IDYES_},
                                            AboutCase{L"English (United States)", ui::IDNO_}));
 
+// COM refused at start: the shell is not asked; the release page's address
+// is shown in a box in the interface language, after the extraction code.
+TEST_F(TrayTest, WithoutTheShellTheReleaseAddressIsShownToTheUser) {
+    struct Case {
+        const wchar_t* language;
+        std::wstring text;
+    };
+    const std::wstring address(settings::ReleasePageAddress);
+    const Case cases[] = {
+        {L"中文(简体，中国)", L"无法打开浏览器，请在浏览器中访问：\n\n" + address},
+        {L"English (United States)", L"The browser could not be opened. Please visit:\n\n" + address},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.language[0] == L'E' ? "English" : "Chinese"));
+        ui::headless::Reset();
+        ui::headless::SetExePath((dir_ / "taplumo.exe").wstring());
+        ui::headless::SetSystemLanguageName(c.language);
+        ui::headless::SetShellRefused(true);
+        EXPECT_FALSE(ui::InitializeShell());
+        app::TFrmMain& frm = Start();
+        for (int answer : {ui::IDOK_, ui::IDYES_, ui::IDOK_, ui::IDOK_}) ui::headless::QueueMessageBoxAnswer(answer);
+        frm.N1.Click();
+        const auto& boxes = ui::headless::MessageBoxes();
+        ASSERT_EQ(boxes.size(), 4u);
+        EXPECT_EQ(boxes[3].text, c.text);
+        EXPECT_EQ(boxes[3].caption, ui::Application::Instance().Title());
+        EXPECT_EQ(boxes[3].flags, ui::MB_OK_);
+        EXPECT_TRUE(ui::headless::OpenedAddresses().empty());
+    }
+}
+
 TEST(LanguageTest, SelectLanguagePicksOneHalf) {
     struct Case {
         const wchar_t* text;

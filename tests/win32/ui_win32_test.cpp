@@ -246,6 +246,7 @@ TEST_F(Win32Ui, BorderlessFormLayeredAttributesAndStyles) {
         EXPECT_EQ((ex & WS_EX_LAYERED) != 0, c.flags != 0);
         EXPECT_NE(ex & WS_EX_TRANSPARENT, 0);
         EXPECT_NE(ex & WS_EX_TOPMOST, 0);
+        EXPECT_NE(ex & WS_EX_NOACTIVATE, 0);  // never activated, not even when another window closes
         if (c.flags != 0) {
             COLORREF key = 0;
             BYTE alpha = 0;

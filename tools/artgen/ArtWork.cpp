@@ -30,28 +30,31 @@ struct Pt {
 // Samples per pixel side for the soft edges.
 constexpr int kSamples = 4;
 
+// The icon is designed on a 64-pixel grid; a canvas of another size draws
+// the same shapes scaled, each pixel sampled in design units.
 class IconCanvas {
 public:
-    IconCanvas() : px_(static_cast<std::size_t>(kIconSize * kIconSize)) {}
+    explicit IconCanvas(int size = kIconSize)
+        : size_(size), unit_(static_cast<double>(kIconSize) / size), px_(static_cast<std::size_t>(size * size)) {}
+
+    int Size() const { return size_; }
 
     // Paints colour (r, g, b) with opacity alpha(x, y) where `inside` holds,
-    // each pixel weighted by the share of its samples inside.
+    // each pixel weighted by the share of its samples inside. Both take
+    // design coordinates.
     template <class Inside, class Color>
     void Paint(const Inside& inside, const Color& color) {
-        for (int y = 0; y < kIconSize; ++y)
-            for (int x = 0; x < kIconSize; ++x) {
+        for (int y = 0; y < size_; ++y)
+            for (int x = 0; x < size_; ++x) {
                 int hits = 0;
                 for (int sy = 0; sy < kSamples; ++sy)
                     for (int sx = 0; sx < kSamples; ++sx)
-                        if (inside(x + (sx + 0.5) / kSamples, y + (sy + 0.5) / kSamples)) ++hits;
+                        if (inside((x + (sx + 0.5) / kSamples) * unit_, (y + (sy + 0.5) / kSamples) * unit_)) ++hits;
                 if (hits == 0) continue;
-                const Rgba c = color(x + 0.5, y + 0.5);
+                const Rgba c = color((x + 0.5) * unit_, (y + 0.5) * unit_);
                 Over(x, y, c, static_cast<double>(hits) / (kSamples * kSamples));
             }
     }
-
-    // Paints one whole pixel.
-    void Put(int x, int y, const Rgba& c) { Over(x, y, c, 1.0); }
 
     std::vector<std::uint32_t> Pixels() const {
         std::vector<std::uint32_t> out;
@@ -73,7 +76,7 @@ public:
 private:
     // `c` holds straight colour and its own alpha; `cover` scales the alpha.
     void Over(int x, int y, const Rgba& c, double cover) {
-        Rgba& d = px_[static_cast<std::size_t>(y * kIconSize + x)];
+        Rgba& d = px_[static_cast<std::size_t>(y * size_ + x)];
         const double a = c.A * cover;
         d.R = c.R * a + d.R * (1.0 - a);
         d.G = c.G * a + d.G * (1.0 - a);
@@ -81,6 +84,8 @@ private:
         d.A = a + d.A * (1.0 - a);
     }
 
+    int size_;
+    double unit_;  // design units per pixel
     std::vector<Rgba> px_;
 };
 
@@ -130,16 +135,21 @@ void DrawKeycap(IconCanvas& canvas, double left, double top, char letter) {
     canvas.Paint(RoundRect(fl + 1.0, ft + 0.6, fr - 1.0, gb, 2.5), [=](double, double y) {
         return Grey(255, 0.42 - 0.30 * (y - ft) / (gb - ft));
     });
-    // The letter, crisp.
+    // The letter, crisp: on whole design pixels. Below 32 pixels a letter
+    // would be a blur of two or three pixels: the cap stays plain.
+    if (canvas.Size() < 32) return;
     const char text[2] = {letter, '\0'};
     const int width = TextWidth(Face::Bold, text, 1);
     const int x0 = static_cast<int>(std::lround((fl + fr - width) / 2.0));
     const int y0 = static_cast<int>(std::lround((ft + fb - kCapHeight) / 2.0));
     ui::Bitmap glyph(width, kCapHeight, ui::clBlack);
     DrawText(glyph, 0, 0, Face::Bold, text, 1, ui::clWhite);
-    for (int y = 0; y < kCapHeight; ++y)
-        for (int x = 0; x < width; ++x)
-            if (glyph.Pixel(x, y) == ui::clWhite) canvas.Put(x0 + x, y0 + y, Grey(250));
+    canvas.Paint(
+        [&glyph, x0, y0](double x, double y) {
+            const int gx = static_cast<int>(std::floor(x)) - x0, gy = static_cast<int>(std::floor(y)) - y0;
+            return gx >= 0 && gy >= 0 && gx < glyph.Width() && gy < kCapHeight && glyph.Pixel(gx, gy) == ui::clWhite;
+        },
+        [](double, double) { return Grey(250); });
 }
 
 void DrawIcon(IconCanvas& canvas) {
@@ -182,8 +192,8 @@ void DrawPauseBadge(IconCanvas& canvas) {
 
 }  // namespace
 
-std::vector<std::uint32_t> DrawIconPixels() {
-    IconCanvas canvas;
+std::vector<std::uint32_t> DrawIconPixels(int size) {
+    IconCanvas canvas(size);
     DrawIcon(canvas);
     return canvas.Pixels();
 }
@@ -209,7 +219,6 @@ void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 }  // namespace
 
-std::vector<std::uint8_t> DrawIconFile() { return IconFileOf(DrawIconPixels()); }
 
 std::vector<std::uint8_t> DrawPausedIconFile() { return IconFileOf(DrawPausedIconPixels()); }
 

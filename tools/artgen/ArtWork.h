@@ -12,10 +12,16 @@
 
 namespace artgen {
 
-// The program icon: 64 x 64 pixels, rows top-down, each pixel 0xAARRGGBB.
+// The program icon, designed at 64 x 64 pixels and drawn at `size` x `size`:
+// rows top-down, each pixel 0xAARRGGBB.
 inline constexpr int kIconSize = 64;
-std::vector<std::uint32_t> DrawIconPixels();
-// The same as an .ico file image (one 32-bit image with alpha, no PNG).
+std::vector<std::uint32_t> DrawIconPixels(int size = kIconSize);
+// The sizes the icon file holds: what Windows asks for in the notification
+// area (16, 20, 24 at 100 to 150 %), Alt+Tab and the title bars (32, 48)
+// and Explorer's views (64, 256).
+inline constexpr int kIconFileSizes[] = {16, 20, 24, 32, 48, 64, 256};
+// The .ico file: one 32-bit image with alpha per size, 256 as PNG, the
+// others as bitmaps (tools/artgen/IconFile.cpp).
 std::vector<std::uint8_t> DrawIconFile();
 // The tray icon while input is paused: the program icon with a pause badge.
 std::vector<std::uint32_t> DrawPausedIconPixels();

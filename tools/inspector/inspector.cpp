@@ -19,6 +19,10 @@
 //   inspector winevent foreground|focus|desktop [HWND]
 //                                    raises the event as the system would (NotifyWinEvent;
 //                                    desktop: a desktop switch, on the desktop window)
+//   inspector post HWND MSG WPARAM LPARAM   PostMessageW (e.g. a notification icon's callback)
+//   inspector keyinput VK SCAN FLAGS [VK SCAN FLAGS]...
+//                                    keyboard input as a driver would give it (SendInput;
+//                                    FLAGS: KEYEVENTF_ bits, 1 extended, 2 key up)
 //   inspector serve                  one command per stdin line, one answer per stdout line
 //
 // Every answer is one line of JSON in UTF-8: an array for list, procs and
@@ -597,6 +601,31 @@ std::string CmdForeground(const Args&) {
     return Obj().Num("hwnd", HwndNum(h)).Text("class", ClassOf(h)).Num("pid", pid).Str();
 }
 
+std::string CmdPost(const Args& a) {
+    const HWND h = CheckedWindow(a, 0);
+    const auto msg = static_cast<UINT>(ParseNumber(Positional(a, 1, "message")));
+    const auto wp = static_cast<WPARAM>(ParseNumber(Positional(a, 2, "wParam")));
+    const auto lp = static_cast<LPARAM>(ParseNumber(Positional(a, 3, "lParam")));
+    if (!PostMessageW(h, msg, wp, lp)) Fail("PostMessageW failed");
+    return Obj().Bool("ok", true).Str();
+}
+
+std::string CmdKeyInput(const Args& a) {
+    if (a.positional.empty() || a.positional.size() % 3 != 0) Fail("keyinput takes VK SCAN FLAGS triples");
+    std::vector<INPUT> inputs;
+    for (size_t i = 0; i < a.positional.size(); i += 3) {
+        INPUT in{};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = static_cast<WORD>(ParseNumber(a.positional[i]));
+        in.ki.wScan = static_cast<WORD>(ParseNumber(a.positional[i + 1]));
+        in.ki.dwFlags = static_cast<DWORD>(ParseNumber(a.positional[i + 2]));
+        inputs.push_back(in);
+    }
+    const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    if (sent != inputs.size()) Fail("SendInput failed");
+    return Obj().Num("sent", sent).Str();
+}
+
 std::string CmdHeld(const Args& a) {
     const auto vk = static_cast<int>(ParseNumber(Positional(a, 0, "virtual-key code")));
     return Obj().Num("vk", vk).Bool("held", (GetAsyncKeyState(vk) & 0x8000) != 0).Str();
@@ -660,7 +689,8 @@ std::string Run(const std::vector<std::wstring>& words) {
         {L"press", CmdPress},       {L"click", CmdClick},       {L"radio", CmdClick},       {L"trackbar", CmdTrackbar},
         {L"combo", CmdCombo},       {L"close", CmdClose},       {L"text", CmdText},         {L"exists", CmdExists},
         {L"atom", CmdAtom},         {L"kill", CmdKill},         {L"screen", CmdScreen},     {L"foreground", CmdForeground},
-        {L"diag", CmdDiag},         {L"held", CmdHeld},         {L"winevent", CmdWinEvent},
+        {L"diag", CmdDiag},         {L"held", CmdHeld},         {L"winevent", CmdWinEvent}, {L"keyinput", CmdKeyInput},
+        {L"post", CmdPost},
     };
     for (const Entry& e : table) {
         if (cmd == e.name) return e.fn(a);

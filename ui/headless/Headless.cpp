@@ -131,6 +131,7 @@ void Reset() {
     s.lastFontStart.reset();
     s.lastColorStart.reset();
     s.taskbarHidden = false;
+    s.shellRefused = false;
     SetProfileWritesRefused(false);
     ResetHotkeys();
     ResetFocusInspection();
@@ -189,6 +190,7 @@ bool GlobalAtomExistsForTest(const std::wstring& name) { return S().atoms.count(
 const std::vector<MessageBoxCall>& MessageBoxes() { return S().messageBoxes; }
 void QueueMessageBoxAnswer(int answer) { S().messageBoxAnswers.push_back(answer); }
 const std::vector<std::wstring>& OpenedAddresses() { return S().openedAddresses; }
+void SetShellRefused(bool refused) { S().shellRefused = refused; }
 void QueueFontDialogResult(std::optional<Font> font) { S().fontResults.push_back(std::move(font)); }
 void QueueColorDialogResult(std::optional<Color> color) { S().colorResults.push_back(color); }
 std::optional<Font> LastFontDialogStart() { return S().lastFontStart; }
@@ -280,6 +282,9 @@ int ShowMessageBox(const std::wstring& text, const std::wstring& caption, unsign
 }
 
 void ShellOpen(const std::wstring& address) { S().openedAddresses.push_back(address); }
+
+bool InitializeShell() { return !S().shellRefused; }
+bool ShellReady() { return !S().shellRefused; }
 
 bool ExecuteFontDialog(Form*, Font& font) {
     S().lastFontStart = font;

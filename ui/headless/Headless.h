@@ -62,6 +62,9 @@ const std::vector<MessageBoxCall>& MessageBoxes();
 void QueueMessageBoxAnswer(int answer);
 
 const std::vector<std::wstring>& OpenedAddresses();
+// COM is refused: InitializeShell fails and ShellReady answers false (by
+// default both succeed, as at a normal start).
+void SetShellRefused(bool refused);
 
 // Next dialog results: a value means OK with it, nullopt means Cancel.
 void QueueFontDialogResult(std::optional<Font> font);

@@ -50,6 +50,7 @@ struct State {
     std::optional<Font> lastFontStart;
     std::optional<Color> lastColorStart;
     bool taskbarHidden = false;
+    bool shellRefused = false;
     std::map<std::wstring, std::vector<std::uint8_t>> resources;
 };
 

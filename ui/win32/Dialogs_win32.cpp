@@ -2,9 +2,11 @@
 #include "ui/win32/WindowPeer.h"
 
 #include <commdlg.h>
+#include <objbase.h>
 #include <shellapi.h>
 
 #include <array>
+#include <cwchar>
 
 #include "ui/Controls.h"
 #include "ui/System.h"
@@ -36,6 +38,27 @@ int ShowMessageBox(const std::wstring& text, const std::wstring& caption, unsign
     if (answer == 0) win32::ReportLastError(L"MessageBoxW");
     return answer;
 }
+
+namespace {
+bool g_shellReady = false;
+}  // namespace
+
+// COM stays initialised until the process ends (the system cleans up).
+bool InitializeShell() {
+    const HRESULT hr = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    // S_FALSE: already initialised the same way on this thread. A thread of
+    // the multithreaded apartment (RPC_E_CHANGED_MODE) is refused: shell
+    // extensions may need a single-threaded one.
+    g_shellReady = SUCCEEDED(hr);
+    if (!g_shellReady) {
+        wchar_t line[96];
+        ::swprintf(line, 96, L"Taplumo: CoInitializeEx failed (0x%08lX)\n", static_cast<unsigned long>(hr));
+        ::OutputDebugStringW(line);
+    }
+    return g_shellReady;
+}
+
+bool ShellReady() { return g_shellReady; }
 
 void ShellOpen(const std::wstring& address) {
     // The result is not examined: nothing is reported when no browser opens.

@@ -13,9 +13,11 @@ namespace {
 constexpr DWORD kBaseStyle = WS_POPUP | WS_CLIPCHILDREN;
 constexpr UINT kZOrderOnly = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
 
-// A dialog: caption with the close button only, fixed frame.
+// A dialog: caption with the close button only, fixed frame. A borderless
+// form (the overlay, a caption) is never activated, neither by a click nor
+// when the system looks for a window to activate after another one closed.
 DWORD FrameStyleOf(FormStyle s) { return s == FormStyle::Dialog ? WS_CAPTION | WS_SYSMENU : 0; }
-DWORD FrameExStyleOf(FormStyle s) { return s == FormStyle::Dialog ? WS_EX_DLGMODALFRAME : 0; }
+DWORD FrameExStyleOf(FormStyle s) { return s == FormStyle::Dialog ? WS_EX_DLGMODALFRAME : WS_EX_NOACTIVATE; }
 
 ATOM FormClassAtom() {
     static const ATOM atom = RegisterClassOnce(kFormClass, &WindowPeer::ClassProc);
@@ -39,7 +41,7 @@ bool SetWindowBits(HWND hwnd, int index, LONG_PTR mask, LONG_PTR bits) {
 
 class FormPeer final : public WindowPeer {
 public:
-    explicit FormPeer(Control& control) : WindowPeer(control) {
+    explicit FormPeer(Control& control) : WindowPeer(control), isDialog_(form().Style() == FormStyle::Dialog) {
         FormClassAtom();
         const FormStyle style = form().Style();
         dpi_ = SystemDpi();
@@ -60,7 +62,16 @@ public:
         if (control.Visible()) ApplyVisible();
     }
 
-    bool IsDialog() const { return form().Style() == FormStyle::Dialog; }
+    // A dialog the user closed hands the foreground back to the user's program.
+    ~FormPeer() override {
+        const bool wasForeground = isDialog_ && hwnd_ && ::GetForegroundWindow() == hwnd_;
+        Unbind();
+        if (wasForeground) GiveForegroundBack();
+    }
+    FormPeer(const FormPeer&) = delete;
+    FormPeer& operator=(const FormPeer&) = delete;
+
+    bool IsDialog() const { return isDialog_; }
 
     int Dpi() const override { return dpi_; }
 
@@ -168,7 +179,9 @@ private:
     // application; a dialog is shown active.
     void ApplyVisible() {
         if (!control_.Visible()) {
+            const bool wasForeground = IsDialog() && ::GetForegroundWindow() == hwnd_;
             ::ShowWindow(hwnd_, SW_HIDE);
+            if (wasForeground) GiveForegroundBack();
             return;
         }
         ::ShowWindow(hwnd_, IsDialog() ? SW_SHOW : SW_SHOWNOACTIVATE);
@@ -207,7 +220,9 @@ private:
     void BringToFront() {
         if (!::SetWindowPos(hwnd_, form().StayOnTop() ? HWND_TOPMOST : HWND_TOP, 0, 0, 0, 0, kZOrderOnly))
             ReportLastError(L"SetWindowPos");
-        if (IsDialog() && control_.Visible()) ::SetForegroundWindow(hwnd_);
+        if (IsDialog() && control_.Visible()) {
+            ::SetForegroundWindow(hwnd_);
+        }
     }
 
     void OnEraseBackground(HDC dc) {
@@ -284,6 +299,7 @@ private:
         return true;
     }
 
+    const bool isDialog_;
     bool applying_ = false;
     bool boundsPending_ = false;
     HWND lastFocus_ = nullptr;

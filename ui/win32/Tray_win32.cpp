@@ -35,6 +35,10 @@ public:
         }
         window_.Reset(hwnd);
         ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        // Run as administrator, the program sits above the shell's integrity
+        // level, and the shell's broadcast reaches it only through the filter.
+        if (!::ChangeWindowMessageFilterEx(hwnd, TaskbarCreatedMessage(), MSGFLT_ALLOW, nullptr))
+            ReportLastError(L"ChangeWindowMessageFilterEx");
         LoadProgramIcon();
     }
 
@@ -145,8 +149,12 @@ private:
         }
     }
 
-    // The application comes to the front and the menu opens at the cursor;
-    // the chosen item's click runs once the menu has closed.
+    // The overlay owns the menu and comes to the front while it is open (a
+    // menu closes only when its owner is in the foreground; under Wine a menu
+    // gets the keyboard only when its owner is a window on the display, which
+    // the icon's hidden window is not). The chosen item's click runs once the
+    // menu has closed; then the user's program gets the foreground back,
+    // unless the item opened a window of ours to work in (the settings window).
     void ShowMenu() {
         PopupMenu* menu = tray_.GetPopupMenu();
         if (!menu) return;
@@ -154,17 +162,20 @@ private:
         if (!handle) return;
         HWND owner = WindowOf(tray_.Owner());
         if (!owner) owner = window_.Get();
-        ::SetForegroundWindow(owner);
         POINT at{};
         if (!::GetCursorPos(&at)) ReportLastError(L"GetCursorPos");
+        RememberUserForeground();
+        ::SetForegroundWindow(owner);
         const UINT align = ::GetSystemMetrics(SM_MENUDROPALIGNMENT) ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
         const int chosen = static_cast<int>(::TrackPopupMenuEx(
             handle.Get(), align | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, owner, nullptr));
         ::PostMessageW(owner, WM_NULL, 0, 0);  // lets the menu close properly
         const auto& items = menu->Items();
-        if (chosen <= 0 || static_cast<std::size_t>(chosen) > items.size()) return;
-        MenuItem* item = items[static_cast<std::size_t>(chosen) - 1];
-        Application::Instance().Guard([item] { item->Click(); });
+        if (chosen > 0 && static_cast<std::size_t>(chosen) <= items.size()) {
+            MenuItem* item = items[static_cast<std::size_t>(chosen) - 1];
+            Application::Instance().Guard([item] { item->Click(); });
+        }
+        if (::IsWindow(owner)) ReturnUserForeground();
     }
 
     TrayIcon& tray_;

@@ -211,6 +211,20 @@ HWND TimerWindow();
 // Timers of this process that run now.
 int RunningTimerCount();
 
+// Taplumo never keeps the focus from the user's program. When the icon's
+// menu opens, the foreground window of another program is remembered. Once
+// the menu and its item are done, a foreground left on a window of this
+// process that the user cannot work in (hidden, disabled, WS_EX_NOACTIVATE)
+// or on no window at all goes back there (ReturnUserForeground); when the
+// item opened a window to work in (the settings window), it goes back there
+// once that window closes, whichever window the system chose next
+// (GiveForegroundBack). Either way it is remembered for one use only.
+// (Asking for the foreground window while the settings window opens from a
+// double-click made Wine lose key releases now and then: not done there.)
+void RememberUserForeground();
+void ReturnUserForeground();
+void GiveForegroundBack();
+
 // Whether `msg` was a dialog navigation key of one of the program's dialog
 // forms (then it has been handled).
 bool HandleDialogKeys(MSG& msg);

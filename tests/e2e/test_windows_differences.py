@@ -1,0 +1,214 @@
+"""Where real Windows behaves differently from Wine, reproduced under Wine
+(docs/windows-vs-wine.md says which difference each scenario covers).
+
+Keyboard records Windows sends and Wine does not are injected with SendInput
+from the inspector: Wine passes the virtual key, scan code and extended flag
+of a SendInput call into the raw record unchanged, so the fake Shift presses
+(VKey 0xFF) and records without a virtual key (VKey 0) reach the program as
+Windows would deliver them. Wine cannot make a record with RI_KEY_E1 (the
+escaped Pause sequence): that one is covered by the unit tests
+(tests/unit/windows_records_test.cpp) through the whole overlay.
+"""
+
+from __future__ import annotations
+
+import re
+
+from harness import IDNO, IDOK, WS_EX_NOACTIVATE, App, Failed, Scenario, find_child, flags, poll
+from test_tray import NOT_FIRST_RUN, Menu, next_box, overlay
+from test_tray import start as start_with_menu_trace
+
+KEYEVENTF_EXTENDEDKEY, KEYEVENTF_KEYUP = 1, 2
+VK_PAUSE, VK_B = 0x13, 0x42
+# (virtual key, scan code, flags) of records that name no key.
+NOT_KEYS = [
+    (0xFF, 0x2A, KEYEVENTF_EXTENDEDKEY), (0xFF, 0x2A, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP),  # fake left Shift
+    (0xFF, 0x36, KEYEVENTF_EXTENDEDKEY), (0xFF, 0x36, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP),  # fake right Shift
+    (0xFF, 0xFF, 0),                                                                          # overrun
+    (0, 0x59, 0), (0, 0x59, KEYEVENTF_KEYUP),                                                 # no virtual key
+]
+PAUSE = [(VK_PAUSE, 0x45, 0), (VK_PAUSE, 0x45, KEYEVENTF_KEYUP)]
+B_DOWN, B_UP = (VK_B, 0x30, 0), (VK_B, 0x30, KEYEVENTF_KEYUP)
+
+
+def inject(t: Scenario, records: list[tuple[int, int, int]]) -> None:
+    """One SendInput call with every record, in order."""
+    t.inspector("keyinput", *[v for r in records for v in r])
+
+
+def start(t: Scenario, layout: int) -> tuple[App, dict]:
+    app = t.start(t.app_dir(f"layout{layout}", config={"Layout": layout, "MainFormLeft": 100, "MainFormTop": 300}),
+                  name=f"layout{layout}")
+    ov = app.wait_form("FrmMain", children=True, what=f"the overlay in layout {layout}")
+    t.inspector.text(ov["hwnd"])  # answered: start-up is over
+    return app, app.form("FrmMain", children=True)
+
+
+def captions(app: App) -> list[dict]:
+    return [w for w in app.windows(children=True) if w["class"] == "TaplumoForm" and w["text"] == "FrmText"]
+
+
+def label_text(w: dict) -> str | None:
+    label = find_child(w, lambda c: c["class"] == "TaplumoLabel" and c["visible"])
+    return label["text"] if label else None
+
+
+def test_records_that_name_no_key_show_nothing_and_pause_shows_as_pause(t: Scenario) -> None:
+    t.notepad()  # raw input reaches the program while a Wine window has the focus
+
+    # Layout 3: the strip never gets an empty entry. (The strip drops its
+    # oldest name every 300 ms, so what it shows is only watched here.)
+    app, ov = start(t, 3)
+    label = find_child(ov, lambda c: c["class"] == "TaplumoLabel" and c["visible"])
+    if not label:
+        raise Failed(f"no strip label on the overlay: {ov}")
+    inject(t, NOT_KEYS + PAUSE + NOT_KEYS + [B_DOWN, B_UP])
+    seen: list[str] = []
+
+    def b_shown() -> bool:
+        text = t.inspector.text(label["hwnd"])
+        if not seen or seen[-1] != text:
+            seen.append(text)
+        return text.endswith("B")
+    t.wait_for(b_shown, 5, interval=0.02, what="B on the strip")
+    names = [name for text in seen for name in text[1:].split(" ") if text]
+    t.check(all(text == "" or text.startswith(" ") for text in seen) and set(names) <= {"PauseBreak", "B"},
+            f"the strip shows only PauseBreak and B, never an empty name: {seen}")
+    t.restart_wine()
+
+    # Layout 4: Pause and B held: one caption each, named, and no other
+    # (an empty one would open for a record that names no key).
+    t.notepad()
+    app, _ = start(t, 4)
+    inject(t, NOT_KEYS + PAUSE[:1] + NOT_KEYS + [B_DOWN])
+    try:
+        t.wait_for(lambda: len(captions(app)) >= 2, 5, what="the captions of Pause and B")
+        t.equal(sorted((label_text(c) or "").strip() for c in captions(app)), ["B", "PauseBreak"],
+                "captions while Pause and B are held after the records that name no key")
+    finally:
+        inject(t, PAUSE[1:] + [B_UP])
+    t.restart_wine()
+
+    # Layout 0: nothing lights for them; B lights alone.
+    t.notepad()
+    app, ov = start(t, 0)
+    r = ov["rect"]
+    box = (r["left"], r["top"], r["right"], r["bottom"])
+    before = t.screenshot()
+    inject(t, NOT_KEYS + [B_DOWN])
+    try:
+        def changed() -> list[tuple[int, int]] | None:
+            shot = t.x.screenshot()
+            diff = [(x, y) for y in range(box[1], box[3]) for x in range(box[0], box[2])
+                    if shot.pixel(x, y) != before.pixel(x, y)]
+            return diff or None
+        diff = t.wait_for(changed, 5, interval=0.1, what="B lit on the picture")
+        xs, ys = [p[0] for p in diff], [p[1] for p in diff]
+        width, height = max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+        t.check(width <= 40 and height <= 40,
+                f"only one key lit (changed area {width} x {height} at {min(xs) - box[0]}, {min(ys) - box[1]})")
+    finally:
+        inject(t, [B_UP])
+
+
+# A drawn menu item and its rectangle in the menu, from Wine's +menu trace.
+_DRAWN = re.compile(r'draw_menu_item \{ ID=0x[0-9a-f]+, Text=L"([^"]*)"\s*\}\n[^\n]*draw_menu_item '
+                    r'rect=\((-?\d+),(-?\d+)\)-\((-?\d+),(-?\d+)\)')
+# The icon's callback message (WM_APP + 1) and the mouse messages it carries.
+TRAY_CALLBACK, WM_RBUTTONUP, WM_LBUTTONDBLCLK = 0x8001, 0x0205, 0x0203
+
+
+def test_the_program_never_keeps_the_focus(t: Scenario) -> None:
+    """After the tray menu, About and the settings window, the foreground is
+    not a window of the program: it is back on the window that had it.
+
+    A real click on the icon first gives the foreground to the notification
+    area (Wine's tray window here, the taskbar on Windows), so that is where it
+    goes back after such a click. To see it go back to the user's program, the
+    icon's own messages are also posted to the program while notepad has the
+    foreground, as the notification area passes them on."""
+    pad = t.notepad()
+    app = start_with_menu_trace(t, t.app_dir(config=NOT_FIRST_RUN))
+    ov = overlay(app)
+    t.check(flags(ov) & WS_EX_NOACTIVATE, f"overlay has WS_EX_NOACTIVATE ({ov['exstyle']})")
+    icon_window = app.window("TaplumoTrayIcon", visible=False)
+    if not icon_window:
+        raise Failed("no window of class TaplumoTrayIcon")
+
+    def notepad_in_front() -> dict:
+        pad.focus()
+        return t.wait_for(lambda: (lambda f: f if f["class"] == "Notepad" else None)(t.inspector("foreground")), 10,
+                          what="notepad in the foreground")
+
+    def back(what: str, allowed: set[int]) -> None:
+        ok, _ = poll(lambda: t.inspector("foreground")["hwnd"] in allowed, 10)
+        now = t.inspector("foreground")
+        t.check(now["pid"] != app.winpid, f"{what}: the foreground is not the program's ({now})")
+        t.check(ok, f"{what}: the foreground is back where it was ({now}; expected one of {sorted(allowed)})")
+
+    def icon_message(mouse: int) -> None:
+        t.inspector("post", icon_window["hwnd"], TRAY_CALLBACK, 1, mouse)
+
+    def open_menu() -> None:
+        icon_message(WM_RBUTTONUP)
+        t.wait_for(lambda: app.windows(cls="#32768", visible=True), 10, what="the menu")
+        fg = t.inspector("foreground")
+        t.check(fg["pid"] == app.winpid, f"the program is in the foreground with the menu ({fg})")
+
+    # Here the menu is worked with the mouse: under Wine, after a menu opened
+    # while notepad held the X focus, later menus of the scenario got no
+    # keyboard (keys typed went to notepad). test_tray.py works the menu
+    # with the keyboard.
+    def choose(item: str | None) -> None:
+        menu = app.windows(cls="#32768", visible=True)[0]["rect"]
+        if item is None:
+            t.x.click(1, 900, 100)  # outside the menu, on no window: dismissed
+        else:
+            rects = [m for m in _DRAWN.finditer(app.log()) if m.group(1) == item]
+            if not rects:
+                raise Failed(f"the menu item {item!r} was not drawn")
+            left, top, right, bottom = (int(v) for v in rects[-1].group(2, 3, 4, 5))
+            t.x.click(1, menu["left"] + 3 + (left + right) // 2, menu["top"] + 3 + (top + bottom) // 2)
+        t.wait_for(lambda: not app.windows(cls="#32768", visible=True), 10, what=f"the menu to close ({item})")
+
+    # The menu, dismissed.
+    user = notepad_in_front()
+    open_menu()
+    choose(None)
+    back("menu dismissed", {user["hwnd"]})
+
+    # About: its boxes answered, No to the question.
+    user = notepad_in_front()
+    open_menu()
+    choose("&About...")
+    seen: set[int] = set()
+    t.inspector.press(next_box(app, seen, "the About box")["hwnd"], IDOK)
+    t.inspector.press(next_box(app, seen, "the question after About")["hwnd"], IDNO)
+    t.wait_for(lambda: not any(b["visible"] for b in app.msgboxes()), 10, what="the boxes to close")
+    back("About answered", {user["hwnd"]})
+
+    # The settings window from a double-click, and from the menu; closed each time.
+    for how in ("double-click", "menu"):
+        user = notepad_in_front()
+        if how == "menu":
+            open_menu()
+            choose("&Settings")
+        else:
+            icon_message(WM_LBUTTONDBLCLK)
+        window = t.wait_for(lambda: app.form("FrmConfig"), 20, what=f"the settings window ({how})")
+        t.wait_for(lambda: t.inspector("foreground")["hwnd"] == window["hwnd"], 10,
+                   what=f"the settings window in the foreground while open ({how})")
+        t.inspector.close(window["hwnd"])
+        t.wait_for(lambda: not app.form("FrmConfig"), 20, what=f"the settings window to close ({how})")
+        if how == "menu":
+            back(f"settings window ({how}) closed", {user["hwnd"]})
+        else:  # nothing remembered: the system chooses, never one of the program's windows
+            ok, now = poll(lambda: (lambda f: f if f["pid"] != app.winpid else None)(t.inspector("foreground")), 10)
+            t.check(ok, f"settings window ({how}) closed: the foreground is not the program's ({now})")
+
+    # A real right-click on the icon: the foreground goes back to the notification area.
+    user = notepad_in_front()
+    trays = {w["hwnd"] for w in t.inspector.windows(cls="__winex11_standalone_tray")}
+    Menu(t, app)
+    choose(None)
+    back("menu from a click on the icon dismissed", trays | {user["hwnd"]})
