@@ -153,9 +153,9 @@ bool TFrmMain::RefuseForeignSystem() {
     if (settings::ClassicLanguageAccepted(text::GetSystemLanguageName())) return false;
     ui::Application& app = ui::Application::Instance();
     const int answer = ui::ShowMessageBox(std::wstring(settings::texts::ClassicNotChinese), app.Title(),
-                                          ui::MB_ICONQUESTION_ | ui::MB_YESNO_);
-    if (answer == ui::IDYES_) {
-        ui::ShowMessageBox(std::wstring(settings::texts::ClassicCode), app.Title(), ui::MB_OK_);
+                                          ui::box::IconQuestion | ui::box::YesNo);
+    if (answer == ui::answer::Yes) {
+        ui::ShowMessageBox(std::wstring(settings::texts::ClassicCode), app.Title(), ui::box::Ok);
         OpenReleasePage(true);
     }
     app.Terminate();
@@ -271,9 +271,9 @@ void TFrmMain::N1Click() {
     const std::wstring caption = settings::SelectLanguage(t::AboutQuestionCaption, IsCHSValue);
     const std::wstring code = settings::SelectLanguage(t::ExtractCode, IsCHSValue);
 #endif
-    ui::ShowMessageBox(about, title, ui::MB_OK_);
-    if (ui::ShowMessageBox(question, caption, ui::MB_ICONQUESTION_ | ui::MB_YESNO_) != ui::IDYES_) return;
-    ui::ShowMessageBox(code, title, ui::MB_OK_);
+    ui::ShowMessageBox(about, title, ui::box::Ok);
+    if (ui::ShowMessageBox(question, caption, ui::box::IconQuestion | ui::box::YesNo) != ui::answer::Yes) return;
+    ui::ShowMessageBox(code, title, ui::box::Ok);
 #if TAPLUMO_CLASSIC
     OpenReleasePage(true);
 #else

@@ -28,7 +28,7 @@ int RunProgram() {
     ui::InitializeShell();
     if (AnotherInstanceRuns()) {
         ui::ShowMessageBox(std::wstring(settings::texts::AlreadyRunning),
-                           std::wstring(settings::texts::AlreadyRunningCaption), ui::MB_OK_);
+                           std::wstring(settings::texts::AlreadyRunningCaption), ui::box::Ok);
         return 0;
     }
     ui::AddGlobalAtom(kInstanceAtom);

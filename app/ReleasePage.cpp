@@ -15,7 +15,7 @@ void OpenReleasePage(bool chs) {
         return;
     }
     const std::wstring text = settings::SelectLanguage(settings::texts::OpenAddressYourself, chs) + L"\n\n" + address;
-    ui::ShowMessageBox(text, ui::Application::Instance().Title(), ui::MB_OK_);
+    ui::ShowMessageBox(text, ui::Application::Instance().Title(), ui::box::Ok);
 }
 
 }  // namespace app

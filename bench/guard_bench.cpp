@@ -18,8 +18,8 @@ namespace {
 
 using namespace rawinput;
 
-constexpr RawRecord kADown = KeyboardRecord(0x1E, 0, 65, WM_KEYDOWN_, 1);
-constexpr RawRecord kAUp = KeyboardRecord(0x1E, 1, 65, WM_KEYUP_, 1);
+constexpr RawRecord kADown = KeyboardRecord(0x1E, 0, 65, message::KeyDown, 1);
+constexpr RawRecord kAUp = KeyboardRecord(0x1E, 1, 65, message::KeyUp, 1);
 constexpr std::uintptr_t kOrdinary = 0x100;
 constexpr std::uintptr_t kPassword = 0x200;
 

@@ -18,8 +18,8 @@ namespace {
 
 using namespace rawinput;
 
-constexpr RawRecord kADown = KeyboardRecord(0x1E, 0, 65, WM_KEYDOWN_, 1);
-constexpr RawRecord kAUp = KeyboardRecord(0x1E, 1, 65, WM_KEYUP_, 1);
+constexpr RawRecord kADown = KeyboardRecord(0x1E, 0, 65, message::KeyDown, 1);
+constexpr RawRecord kAUp = KeyboardRecord(0x1E, 1, 65, message::KeyUp, 1);
 constexpr RawRecord kMove = MouseRecord(0, 3, -2, 2);
 constexpr RawRecord kLeftDown = MouseRecord(0x0001, 0, 0, 2);
 constexpr RawRecord kLeftUp = MouseRecord(0x0002, 0, 0, 2);

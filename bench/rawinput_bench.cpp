@@ -56,8 +56,8 @@ struct Setup {
     ~Setup() { testhooks::Reset(); }
 };
 
-constexpr RawRecord kKeyDown = KeyboardRecord(0x1D, 2, 0x11, WM_KEYDOWN_, 0x51);  // right Ctrl
-constexpr RawRecord kKeyUp = KeyboardRecord(0x1D, 3, 0x11, WM_KEYUP_, 0x51);
+constexpr RawRecord kKeyDown = KeyboardRecord(0x1D, 2, 0x11, message::KeyDown, 0x51);  // right Ctrl
+constexpr RawRecord kKeyUp = KeyboardRecord(0x1D, 3, 0x11, message::KeyUp, 0x51);
 constexpr RawRecord kMove = MouseRecord(0, 3, -2, 0x77);
 constexpr RawRecord kLeftDown = MouseRecord(0x00000001, 0, 0, 0x77);
 constexpr RawRecord kWheelForward = MouseRecord(0x00780400, 0, 0, 0x77);
@@ -69,7 +69,7 @@ void BM_DecodeKeyAndButtonWord(benchmark::State& state) {
         benchmark::DoNotOptimize(flags);
         benchmark::DoNotOptimize(word);
         benchmark::DoNotOptimize(IsLeftKey(0x1D, flags, 0x11));
-        benchmark::DoNotOptimize(KeyTransitionOf(WM_SYSKEYDOWN_));
+        benchmark::DoNotOptimize(KeyTransitionOf(message::SysKeyDown));
         benchmark::DoNotOptimize(ClassifyButtonWord(word));
     }
 }

@@ -44,7 +44,7 @@ private:
     std::size_t pos_ = 0;
 };
 
-constexpr std::uint32_t kMessages[] = {WM_KEYDOWN_, WM_KEYUP_, WM_SYSKEYDOWN_, WM_SYSKEYUP_};
+constexpr std::uint32_t kMessages[] = {message::KeyDown, message::KeyUp, message::SysKeyDown, message::SysKeyUp};
 constexpr std::uint32_t kButtonWords[] = {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x00780400,
                                           0xFF880400};
 constexpr int kLockKeys[] = {0x14, 0x90, 0x91};  // CapsLock, NumLock, ScrollLock
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             case 5: {  // a record of another type (HID) or a header of any type
                 RawRecord r = KeyboardFrom(in);
-                r.header.dwType = in.Take<std::uint8_t>() < 128 ? RIM_TYPEHID_ : in.Take<std::uint32_t>();
+                r.header.dwType = in.Take<std::uint8_t>() < 128 ? record::Hid : in.Take<std::uint32_t>();
                 if (frm.RawKeyBoard) testhooks::SendInputMessage(frm.RawKeyBoard->Handle(), r);
                 break;
             }

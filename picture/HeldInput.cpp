@@ -11,9 +11,7 @@ namespace picture {
 
 namespace {
 
-using rawinput::VK_CONTROL_;
-using rawinput::VK_MENU_;
-using rawinput::VK_SHIFT_;
+namespace vk = rawinput::vk;
 
 constexpr int kLeftShift = 0xA0, kRightShift = 0xA1;
 constexpr int kLeftControl = 0xA2, kRightControl = 0xA3;
@@ -22,7 +20,7 @@ constexpr int kLeftButton = 0x01, kRightButton = 0x02, kMiddleButton = 0x04;
 constexpr int kFirstExtraButton = 0x05, kSecondExtraButton = 0x06;
 
 constexpr TMyMouseButton kButtons[] = {mbLeft, mbRight, mbMiddle, mbForward, mbBackward};
-constexpr std::uint16_t kModifiers[] = {VK_CONTROL_, VK_MENU_, VK_SHIFT_};
+constexpr std::uint16_t kModifiers[] = {vk::Control, vk::Alt, vk::Shift};
 
 // Codes the system keeps a state for: 0 and 0xFF name no key.
 bool Trackable(std::uint16_t Key) { return Key != 0 && Key < 0xFF; }
@@ -39,9 +37,9 @@ bool EitherSideHeld(std::uint16_t Key) {
 
 int HeldKeyQueryCode(std::uint16_t Key, bool IsLeft) {
     switch (Key) {
-        case VK_SHIFT_: return IsLeft ? kLeftShift : kRightShift;
-        case VK_CONTROL_: return IsLeft ? kLeftControl : kRightControl;
-        case VK_MENU_: return IsLeft ? kLeftAlt : kRightAlt;
+        case vk::Shift: return IsLeft ? kLeftShift : kRightShift;
+        case vk::Control: return IsLeft ? kLeftControl : kRightControl;
+        case vk::Alt: return IsLeft ? kLeftAlt : kRightAlt;
         default: return Key;
     }
 }

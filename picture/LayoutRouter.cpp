@@ -27,10 +27,10 @@ bool HiddenDown(const OverlayState& s, std::uint16_t Key) { return Key < s.Hidde
 const ui::Rect& FullKeyboardRect(std::uint16_t Key, bool IsLeft) {
     if (!IsLeft) {
         switch (Key) {
-            case VK_CONTROL_: return FullKeyRect(RightControlEntry);
-            case VK_MENU_: return FullKeyRect(RightAltEntry);
-            case VK_SHIFT_: return FullKeyRect(RightShiftEntry);
-            case VK_RETURN_: return FullKeyRect(KeypadEnterEntry);
+            case vk::Control: return FullKeyRect(RightControlEntry);
+            case vk::Alt: return FullKeyRect(RightAltEntry);
+            case vk::Shift: return FullKeyRect(RightShiftEntry);
+            case vk::Return: return FullKeyRect(KeypadEnterEntry);
             default: break;
         }
     }
@@ -50,9 +50,9 @@ void TOverlayRouter::UnlightRect(const ui::Rect& r) { p_.imgLayoutToShow.CopyRec
 void TOverlayRouter::CheckKeyboardLED(std::uint16_t Key) {
     const ui::Rect* led = nullptr;
     switch (Key) {
-        case VK_CAPITAL_: led = &CapsLockLedRect; break;
-        case VK_NUMLOCK_: led = &NumLockLedRect; break;
-        case VK_SCROLL_: led = &FullKeyRects[0]; break;
+        case vk::CapsLock: led = &CapsLockLedRect; break;
+        case vk::NumLock: led = &NumLockLedRect; break;
+        case vk::ScrollLock: led = &FullKeyRects[0]; break;
         default: return;
     }
     if (locks_.IsOn(Key)) {
@@ -91,9 +91,9 @@ void TOverlayRouter::SetLayout(int LayoutIndex) {
         p_.Overlay.SetTransparentColor(true);
         p_.IdleImage.Assign(p_.imgLayoutToShow.Canvas());
         if (LayoutIndex == 0) {
-            CheckKeyboardLED(VK_CAPITAL_);
-            CheckKeyboardLED(VK_NUMLOCK_);
-            CheckKeyboardLED(VK_SCROLL_);
+            CheckKeyboardLED(vk::CapsLock);
+            CheckKeyboardLED(vk::NumLock);
+            CheckKeyboardLED(vk::ScrollLock);
         }
     } else if (LayoutIndex == 3 || LayoutIndex == 4) {
         ApplyTextLayout(LayoutIndex);

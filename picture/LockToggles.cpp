@@ -6,7 +6,7 @@
 namespace picture {
 
 namespace {
-constexpr std::array<std::uint16_t, 3> kLockKeys{rawinput::VK_CAPITAL_, rawinput::VK_NUMLOCK_, rawinput::VK_SCROLL_};
+constexpr std::array<std::uint16_t, 3> kLockKeys{rawinput::vk::CapsLock, rawinput::vk::NumLock, rawinput::vk::ScrollLock};
 }  // namespace
 
 int LockToggles::IndexOf(std::uint16_t key) noexcept {

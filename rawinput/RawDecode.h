@@ -15,12 +15,12 @@ namespace rawinput {
 // right-hand or keypad copy of a key that exists twice. Flags is compared
 // whole, so a record carrying RI_KEY_E1 or any other bit counts as left.
 constexpr bool IsLeftKey(std::uint16_t makeCode, std::uint16_t flags, std::uint16_t vkey) noexcept {
-    const bool e0 = flags == (RI_KEY_E0_ | RI_KEY_MAKE_) || flags == (RI_KEY_E0_ | RI_KEY_BREAK_);
-    const bool plain = flags == RI_KEY_MAKE_ || flags == RI_KEY_BREAK_;
-    if (makeCode == 0x1C && e0 && vkey == VK_RETURN_) return false;   // keypad Enter
-    if (makeCode == 0x1D && e0 && vkey == VK_CONTROL_) return false;  // right Ctrl
-    if (makeCode == 0x36 && plain && vkey == VK_SHIFT_) return false; // right Shift
-    if (makeCode == 0x38 && e0 && vkey == VK_MENU_) return false;     // right Alt
+    const bool e0 = flags == (keyflag::E0 | keyflag::Make) || flags == (keyflag::E0 | keyflag::Break);
+    const bool plain = flags == keyflag::Make || flags == keyflag::Break;
+    if (makeCode == 0x1C && e0 && vkey == vk::Return) return false;   // keypad Enter
+    if (makeCode == 0x1D && e0 && vkey == vk::Control) return false;  // right Ctrl
+    if (makeCode == 0x36 && plain && vkey == vk::Shift) return false; // right Shift
+    if (makeCode == 0x38 && e0 && vkey == vk::Alt) return false;     // right Alt
     return true;
 }
 
@@ -44,15 +44,15 @@ public:
     constexpr std::uint16_t KeyOf(const RawKeyboard& k) noexcept {
         const bool afterPauseHead = afterPauseHead_;
         afterPauseHead_ = false;
-        const bool e0 = (k.Flags & RI_KEY_E0_) != 0;
-        const bool e1 = (k.Flags & RI_KEY_E1_) != 0;
-        const bool pauseOrNone = k.VKey == kVkPause || k.VKey == kVkNotAKey || k.VKey == 0;
+        const bool e0 = (k.Flags & keyflag::E0) != 0;
+        const bool e1 = (k.Flags & keyflag::E1) != 0;
+        const bool pauseOrNone = k.VKey == vk::Pause || k.VKey == vk::NotAKey || k.VKey == 0;
         if (e1 && k.MakeCode == kPauseHeadScan && pauseOrNone) {
             afterPauseHead_ = true;
-            return kVkPause;
+            return vk::Pause;
         }
         if (afterPauseHead && !e0 && !e1 && k.MakeCode == kPauseTailScan) return 0;
-        if (k.VKey == 0 || k.VKey == kVkNotAKey) return 0;
+        if (k.VKey == 0 || k.VKey == vk::NotAKey) return 0;
         return k.VKey;
     }
 
@@ -67,11 +67,11 @@ enum class KeyTransition : std::uint8_t { None, Down, Up };
 // Key-down for WM_KEYDOWN / WM_SYSKEYDOWN, key-up for WM_KEYUP / WM_SYSKEYUP.
 constexpr KeyTransition KeyTransitionOf(std::uint32_t message) noexcept {
     switch (message) {
-        case WM_KEYDOWN_:
-        case WM_SYSKEYDOWN_:
+        case message::KeyDown:
+        case message::SysKeyDown:
             return KeyTransition::Down;
-        case WM_KEYUP_:
-        case WM_SYSKEYUP_:
+        case message::KeyUp:
+        case message::SysKeyUp:
             return KeyTransition::Up;
         default:
             return KeyTransition::None;
@@ -108,6 +108,6 @@ constexpr ButtonAction ClassifyButtonWord(std::uint32_t ulButtons) noexcept {
 }
 
 // The wheel delta of one notch.
-constexpr std::int32_t WHEEL_DELTA_ = 120;
+constexpr std::int32_t kWheelDelta = 120;
 
 }  // namespace rawinput

@@ -60,10 +60,10 @@ bool RegisterDevices(std::span<const DeviceRegistration> devices) noexcept {
     s.calls.emplace_back(devices.begin(), devices.end());
     if (!s.registerOk) return false;
     for (const DeviceRegistration& d : devices) {
-        std::uintptr_t* slot = d.Usage == HID_USAGE_GENERIC_KEYBOARD_ ? &s.keyboardTarget
-                               : d.Usage == HID_USAGE_GENERIC_MOUSE_  ? &s.mouseTarget
+        std::uintptr_t* slot = d.Usage == usage::Keyboard ? &s.keyboardTarget
+                               : d.Usage == usage::Mouse  ? &s.mouseTarget
                                                                       : nullptr;
-        if (slot) *slot = (d.Flags & RIDEV_REMOVE_) ? 0 : d.Target;
+        if (slot) *slot = (d.Flags & registration::Remove) ? 0 : d.Target;
     }
     return true;
 }
@@ -110,8 +110,8 @@ const std::vector<std::vector<platform::DeviceRegistration>>& RegisterCalls() { 
 
 std::uintptr_t RegisteredTarget(std::uint16_t usage) {
     const FakeSystem& s = System();
-    if (usage == HID_USAGE_GENERIC_KEYBOARD_) return s.keyboardTarget;
-    if (usage == HID_USAGE_GENERIC_MOUSE_) return s.mouseTarget;
+    if (usage == usage::Keyboard) return s.keyboardTarget;
+    if (usage == usage::Mouse) return s.mouseTarget;
     return 0;
 }
 
@@ -130,8 +130,8 @@ bool SendInputMessage(std::uintptr_t window, const RawRecord& record) {
 }
 
 bool DeliverInput(const RawRecord& record) {
-    const std::uintptr_t target = record.header.dwType == RIM_TYPEKEYBOARD_ ? RegisteredTarget(HID_USAGE_GENERIC_KEYBOARD_)
-                                  : record.header.dwType == RIM_TYPEMOUSE_  ? RegisteredTarget(HID_USAGE_GENERIC_MOUSE_)
+    const std::uintptr_t target = record.header.dwType == record::Keyboard ? RegisteredTarget(usage::Keyboard)
+                                  : record.header.dwType == record::Mouse  ? RegisteredTarget(usage::Mouse)
                                                                             : 0;
     if (target == 0) return false;
     return SendInputMessage(target, record);

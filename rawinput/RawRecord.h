@@ -9,33 +9,42 @@
 namespace rawinput {
 
 // Record types (RAWINPUTHEADER.dwType).
-constexpr std::uint32_t RIM_TYPEMOUSE_ = 0;
-constexpr std::uint32_t RIM_TYPEKEYBOARD_ = 1;
-constexpr std::uint32_t RIM_TYPEHID_ = 2;
+namespace record {
+constexpr std::uint32_t Mouse = 0;
+constexpr std::uint32_t Keyboard = 1;
+constexpr std::uint32_t Hid = 2;
+}  // namespace record
 
 // The window message a keyboard record stands for (RAWKEYBOARD.Message).
-constexpr std::uint32_t WM_KEYDOWN_ = 0x0100;
-constexpr std::uint32_t WM_KEYUP_ = 0x0101;
-constexpr std::uint32_t WM_SYSKEYDOWN_ = 0x0104;
-constexpr std::uint32_t WM_SYSKEYUP_ = 0x0105;
-
+namespace message {
+constexpr std::uint32_t KeyDown = 0x0100;
+constexpr std::uint32_t KeyUp = 0x0101;
+constexpr std::uint32_t SysKeyDown = 0x0104;
+constexpr std::uint32_t SysKeyUp = 0x0105;
 // The message that announces a record to the registered window.
-constexpr std::uint32_t WM_INPUT_ = 0x00FF;
+constexpr std::uint32_t Input = 0x00FF;
+}  // namespace message
 
 // RAWKEYBOARD.Flags bits.
-constexpr std::uint16_t RI_KEY_MAKE_ = 0;
-constexpr std::uint16_t RI_KEY_BREAK_ = 1;
-constexpr std::uint16_t RI_KEY_E0_ = 2;
-constexpr std::uint16_t RI_KEY_E1_ = 4;
+namespace keyflag {
+constexpr std::uint16_t Make = 0;
+constexpr std::uint16_t Break = 1;
+constexpr std::uint16_t E0 = 2;
+constexpr std::uint16_t E1 = 4;
+}  // namespace keyflag
 
 // Registration flags (RAWINPUTDEVICE.dwFlags).
-constexpr std::uint32_t RIDEV_REMOVE_ = 0x00000001;
-constexpr std::uint32_t RIDEV_INPUTSINK_ = 0x00000100;
+namespace registration {
+constexpr std::uint32_t Remove = 0x00000001;
+constexpr std::uint32_t InputSink = 0x00000100;
+}  // namespace registration
 
 // Generic desktop usages registered by the program.
-constexpr std::uint16_t HID_USAGE_PAGE_GENERIC_ = 1;
-constexpr std::uint16_t HID_USAGE_GENERIC_MOUSE_ = 2;
-constexpr std::uint16_t HID_USAGE_GENERIC_KEYBOARD_ = 6;
+namespace usage {
+constexpr std::uint16_t GenericPage = 1;
+constexpr std::uint16_t Mouse = 2;
+constexpr std::uint16_t Keyboard = 6;
+}  // namespace usage
 
 // RAWINPUTHEADER.
 struct RawHeader {
@@ -81,7 +90,7 @@ struct RawRecord {
 constexpr RawRecord KeyboardRecord(std::uint16_t makeCode, std::uint16_t flags, std::uint16_t vkey,
                                    std::uint32_t message, std::uintptr_t device) noexcept {
     RawRecord r;
-    r.header.dwType = RIM_TYPEKEYBOARD_;
+    r.header.dwType = record::Keyboard;
     r.header.dwSize = 40;  // as on x64
     r.header.hDevice = device;
     r.keyboard.MakeCode = makeCode;
@@ -95,7 +104,7 @@ constexpr RawRecord KeyboardRecord(std::uint16_t makeCode, std::uint16_t flags, 
 constexpr RawRecord MouseRecord(std::uint32_t buttons, std::int32_t lastX, std::int32_t lastY,
                                 std::uintptr_t device) noexcept {
     RawRecord r;
-    r.header.dwType = RIM_TYPEMOUSE_;
+    r.header.dwType = record::Mouse;
     r.header.dwSize = 48;  // as on x64
     r.header.hDevice = device;
     r.mouse.ulButtons = buttons;

@@ -24,10 +24,10 @@ bool SameNoCase(std::wstring_view a, std::wstring_view b) {
 }
 
 constexpr std::uint16_t kVkF1 = 0x70;
-constexpr std::uint16_t kVkPause = 0x13;
+constexpr std::uint16_t kPauseKey = 0x13;
 
 constexpr std::array<std::pair<const wchar_t*, std::uint16_t>, 8> kNamedKeys{{
-    {L"Pause", kVkPause},
+    {L"Pause", kPauseKey},
     {L"Insert", 0x2D},
     {L"Delete", 0x2E},
     {L"Home", 0x24},
@@ -83,7 +83,7 @@ std::optional<ui::Hotkey> ParseHotkey(std::wstring_view text) {
         rest = rest.substr(plus + 1);
     }
     if (key.Key == 0) return std::nullopt;
-    if (!key.Ctrl && !key.Alt && !key.Win && !IsFunctionKey(key.Key) && key.Key != kVkPause) return std::nullopt;
+    if (!key.Ctrl && !key.Alt && !key.Win && !IsFunctionKey(key.Key) && key.Key != kPauseKey) return std::nullopt;
     return key;
 }
 

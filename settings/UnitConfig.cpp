@@ -344,7 +344,7 @@ void TFrmConfig::FormDestroy() {
 #else
             const bool chs = host_.IsCHS();
 #endif
-            ui::ShowMessageBox(SelectLanguage(texts::SaveError, chs), app.Title(), ui::MB_OK_);
+            ui::ShowMessageBox(SelectLanguage(texts::SaveError, chs), app.Title(), ui::box::Ok);
         }
     });
     app.Guard([&] {

@@ -12,9 +12,9 @@ namespace text {
 
 namespace {
 
-constexpr std::uint16_t kShift = rawinput::VK_SHIFT_;
-constexpr std::uint16_t kControl = rawinput::VK_CONTROL_;
-constexpr std::uint16_t kAlt = rawinput::VK_MENU_;
+constexpr std::uint16_t kShift = rawinput::vk::Shift;
+constexpr std::uint16_t kControl = rawinput::vk::Control;
+constexpr std::uint16_t kAlt = rawinput::vk::Alt;
 
 // Random numbers of a "|" name run from 0 to 99998, of a closing name from 0 to 9999998.
 constexpr std::uint32_t kHeldSuffixRange = 99999;

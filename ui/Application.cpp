@@ -77,7 +77,7 @@ void Application::ShowException(const std::exception& e) {
     const auto* error = dynamic_cast<const Error*>(&e);
     std::wstring text = error != nullptr ? error->Message() : Widen(e.what());
     text += L".";
-    ShowMessageBox(text, title_, MB_ICONERROR_);
+    ShowMessageBox(text, title_, box::IconError);
 }
 
 void Application::ResetForTests() {

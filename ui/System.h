@@ -62,14 +62,18 @@ void ProfileFlush(const std::wstring& path);
 // A resource built into the program (RCDATA by name); empty if missing.
 std::span<const std::uint8_t> ResourceBytes(const wchar_t* name);
 
-// Message boxes.
-constexpr unsigned MB_OK_ = 0x00;
-constexpr unsigned MB_YESNO_ = 0x04;
-constexpr unsigned MB_ICONERROR_ = 0x10;
-constexpr unsigned MB_ICONQUESTION_ = 0x20;
-constexpr int IDOK_ = 1;
-constexpr int IDYES_ = 6;
-constexpr int IDNO_ = 7;
+// Message boxes: the buttons and the icon (combined with |), and the answers.
+namespace box {
+constexpr unsigned Ok = 0x00;
+constexpr unsigned YesNo = 0x04;
+constexpr unsigned IconError = 0x10;
+constexpr unsigned IconQuestion = 0x20;
+}  // namespace box
+namespace answer {
+constexpr int Ok = 1;
+constexpr int Yes = 6;
+constexpr int No = 7;
+}  // namespace answer
 int ShowMessageBox(const std::wstring& text, const std::wstring& caption, unsigned flags);
 
 // Opens a web address with the default shell action (SW_SHOWNORMAL).

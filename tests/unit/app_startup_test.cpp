@@ -128,7 +128,7 @@ TEST_F(ProgramTest, ALiveInstanceRefusesASecondStart) {
     ASSERT_EQ(ui::headless::MessageBoxes().size(), 1u);
     EXPECT_EQ(ui::headless::MessageBoxes()[0].text, L"程序已经运行");
     EXPECT_EQ(ui::headless::MessageBoxes()[0].caption, L"提示");
-    EXPECT_EQ(ui::headless::MessageBoxes()[0].flags, ui::MB_OK_);
+    EXPECT_EQ(ui::headless::MessageBoxes()[0].flags, ui::box::Ok);
     EXPECT_EQ(ui::Application::Instance().FormCount(), 0u);
     EXPECT_TRUE(ui::headless::GlobalAtomExistsForTest(app::kInstanceAtom));  // the running one's atom
 }

@@ -540,7 +540,7 @@ TEST_F(ConfigWindowTest, ARefusedWriteIsReportedAndTheWindowStillCloses) {
     const auto& box = ui::headless::MessageBoxes()[0];
     EXPECT_EQ(box.text, L"Write config.ini error, maybe no rights in current folder");
     EXPECT_EQ(box.caption, L"Taplumo1.1.1");
-    EXPECT_EQ(box.flags, ui::MB_OK_);
+    EXPECT_EQ(box.flags, ui::box::Ok);
     EXPECT_FALSE(Alive(&window));
     EXPECT_TRUE(host.overlay.Enabled());
     EXPECT_TRUE(host.overlay.Visible());

@@ -64,7 +64,7 @@ TEST_P(AboutTest, AboutShowsTheTextsOfTheInterfaceLanguageAndOffersTheReleasePag
     ui::headless::SetSystemLanguageName(GetParam().language);
     app::TFrmMain& frm = Start();
     const bool chs = frm.IsCHSValue;
-    ui::headless::QueueMessageBoxAnswer(ui::IDOK_);
+    ui::headless::QueueMessageBoxAnswer(ui::answer::Ok);
     ui::headless::QueueMessageBoxAnswer(GetParam().answer);
     frm.N1.Click();
 
@@ -72,7 +72,7 @@ TEST_P(AboutTest, AboutShowsTheTextsOfTheInterfaceLanguageAndOffersTheReleasePag
     const std::wstring title = chs ? L"键影秀(Taplumo)1.1.1" : L"Taplumo1.1.1";
     ASSERT_GE(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].caption, title);
-    EXPECT_EQ(boxes[0].flags, ui::MB_OK_);
+    EXPECT_EQ(boxes[0].flags, ui::box::Ok);
     if (chs) {
         EXPECT_EQ(boxes[0].text,
                   L"1、本软件仅用于显示鼠标与键盘按键\n\n2、本软件不会用任何方式保存和发送按键信息\n\n"
@@ -87,7 +87,7 @@ TEST_P(AboutTest, AboutShowsTheTextsOfTheInterfaceLanguageAndOffersTheReleasePag
         EXPECT_EQ(boxes[1].caption, L"Goto website");
     }
     EXPECT_EQ(boxes[1].flags, 0x24u);
-    if (GetParam().answer == ui::IDYES_) {
+    if (GetParam().answer == ui::answer::Yes) {
         ASSERT_EQ(boxes.size(), 3u);
         EXPECT_EQ(boxes[2].text, chs ? L"提取码：wt3p" : L"Extract Code: wt3p");
         EXPECT_EQ(boxes[2].caption, title);
@@ -100,9 +100,9 @@ TEST_P(AboutTest, AboutShowsTheTextsOfTheInterfaceLanguageAndOffersTheReleasePag
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, AboutTest,
-                         ::testing::Values(AboutCase{L"中文(简体，中国)", ui::IDYES_}, AboutCase{L"中文(简体，中国)", ui::IDNO_},
-                                           AboutCase{L"English (United States)", ui::IDYES_},
-                                           AboutCase{L"English (United States)", ui::IDNO_}));
+                         ::testing::Values(AboutCase{L"中文(简体，中国)", ui::answer::Yes}, AboutCase{L"中文(简体，中国)", ui::answer::No},
+                                           AboutCase{L"English (United States)", ui::answer::Yes},
+                                           AboutCase{L"English (United States)", ui::answer::No}));
 
 // COM refused at start: the shell is not asked; the release page's address
 // is shown in a box in the interface language, after the extraction code.
@@ -124,13 +124,13 @@ TEST_F(TrayTest, WithoutTheShellTheReleaseAddressIsShownToTheUser) {
         ui::headless::SetShellRefused(true);
         EXPECT_FALSE(ui::InitializeShell());
         app::TFrmMain& frm = Start();
-        for (int answer : {ui::IDOK_, ui::IDYES_, ui::IDOK_, ui::IDOK_}) ui::headless::QueueMessageBoxAnswer(answer);
+        for (int answer : {ui::answer::Ok, ui::answer::Yes, ui::answer::Ok, ui::answer::Ok}) ui::headless::QueueMessageBoxAnswer(answer);
         frm.N1.Click();
         const auto& boxes = ui::headless::MessageBoxes();
         ASSERT_EQ(boxes.size(), 4u);
         EXPECT_EQ(boxes[3].text, c.text);
         EXPECT_EQ(boxes[3].caption, ui::Application::Instance().Title());
-        EXPECT_EQ(boxes[3].flags, ui::MB_OK_);
+        EXPECT_EQ(boxes[3].flags, ui::box::Ok);
         EXPECT_TRUE(ui::headless::OpenedAddresses().empty());
     }
 }

@@ -30,12 +30,12 @@ RawRecord Key(std::uint16_t makeCode, std::uint16_t flags, std::uint16_t vkey, s
 // without a virtual key, and the tail of a Pause sequence standing alone
 // after an E1 head (given here with its head, which is Pause).
 const std::vector<RawRecord> kNotKeys = {
-    Key(0x2A, 2, 0xFF, WM_KEYDOWN_), Key(0x2A, 3, 0xFF, WM_KEYUP_), Key(0x36, 2, 0xFF, WM_KEYDOWN_),
-    Key(0x36, 3, 0xFF, WM_KEYUP_),   Key(0xFF, 0, 0xFF, WM_KEYDOWN_), Key(0x00, 0, 0x00, WM_KEYDOWN_),
-    Key(0x59, 1, 0x00, WM_KEYUP_),
+    Key(0x2A, 2, 0xFF, message::KeyDown), Key(0x2A, 3, 0xFF, message::KeyUp), Key(0x36, 2, 0xFF, message::KeyDown),
+    Key(0x36, 3, 0xFF, message::KeyUp),   Key(0xFF, 0, 0xFF, message::KeyDown), Key(0x00, 0, 0x00, message::KeyDown),
+    Key(0x59, 1, 0x00, message::KeyUp),
 };
-const std::vector<RawRecord> kPauseDown = {Key(0x1D, 4, 0x13, WM_KEYDOWN_), Key(0x45, 0, 0x90, WM_KEYDOWN_)};
-const std::vector<RawRecord> kPauseUp = {Key(0x1D, 5, 0x13, WM_KEYUP_), Key(0x45, 1, 0x90, WM_KEYUP_)};
+const std::vector<RawRecord> kPauseDown = {Key(0x1D, 4, 0x13, message::KeyDown), Key(0x45, 0, 0x90, message::KeyDown)};
+const std::vector<RawRecord> kPauseUp = {Key(0x1D, 5, 0x13, message::KeyUp), Key(0x45, 1, 0x90, message::KeyUp)};
 
 class WindowsRecordsTest : public OverlayTest {
 protected:
@@ -121,7 +121,7 @@ TEST_F(WindowsRecordsTest, LockLightsFollowTheLockKeysWhileTheSystemAnswerIsStal
     for (const Step& s : steps) {
         SCOPED_TRACE(testing::Message() << s.key << (s.down ? " down" : " up"));
         const std::uint16_t make = s.key == kCapsLock ? 0x3A : s.key == kNumLock ? 0x45 : 0x46;
-        Deliver({Key(make, s.down ? 0 : 1, s.key, s.down ? WM_KEYDOWN_ : WM_KEYUP_)});
+        Deliver({Key(make, s.down ? 0 : 1, s.key, s.down ? message::KeyDown : message::KeyUp)});
         EXPECT_EQ(Lit(picture::CapsLockLedRect), s.caps);
         EXPECT_EQ(Lit(picture::NumLockLedRect), s.num);
         EXPECT_EQ(Lit(FullKeyRects[0]), s.scroll);  // the ScrollLock light

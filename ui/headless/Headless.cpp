@@ -278,7 +278,7 @@ int ShowMessageBox(const std::wstring& text, const std::wstring& caption, unsign
         S().messageBoxAnswers.pop_front();
         return answer;
     }
-    return (flags & 0x0F) == MB_YESNO_ ? IDNO_ : IDOK_;
+    return (flags & 0x0F) == box::YesNo ? answer::No : answer::Ok;
 }
 
 void ShellOpen(const std::wstring& address) { S().openedAddresses.push_back(address); }

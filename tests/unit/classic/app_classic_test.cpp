@@ -36,7 +36,7 @@ TEST_F(ClassicTest, WithoutVersionInformationTheTitleEndsInZeros) {
 }
 
 TEST_F(ClassicTest, AnEnglishSystemIsRefusedAfterOfferingTheEnglishVersion) {
-    for (int answer : {ui::IDYES_, ui::IDNO_}) {
+    for (int answer : {ui::answer::Yes, ui::answer::No}) {
         SetUp();
         ui::headless::SetSystemLanguageName(L"English (United States)");
         ui::headless::QueueMessageBoxAnswer(answer);
@@ -45,8 +45,8 @@ TEST_F(ClassicTest, AnEnglishSystemIsRefusedAfterOfferingTheEnglishVersion) {
         const auto& boxes = ui::headless::MessageBoxes();
         ASSERT_FALSE(boxes.empty());
         EXPECT_EQ(boxes[0].text, L"The OS language is not Simplified Chinese, find the English version?");
-        EXPECT_EQ(boxes[0].flags & 0x0Fu, ui::MB_YESNO_);
-        if (answer == ui::IDYES_) {
+        EXPECT_EQ(boxes[0].flags & 0x0Fu, ui::box::YesNo);
+        if (answer == ui::answer::Yes) {
             ASSERT_EQ(boxes.size(), 2u);
             EXPECT_EQ(boxes[1].text, L"Code:wt3p");
             EXPECT_EQ(ui::headless::OpenedAddresses().size(), 1u);
@@ -62,8 +62,8 @@ TEST_F(ClassicTest, AnEnglishSystemIsRefusedAfterOfferingTheEnglishVersion) {
 TEST_F(ClassicTest, AboutIsChineseWithTheEnglishLinesInParentheses) {
     ui::headless::SetSystemLanguageName(L"中文(简体，中国)");
     app::TFrmMain& frm = Start();
-    ui::headless::QueueMessageBoxAnswer(ui::IDOK_);
-    ui::headless::QueueMessageBoxAnswer(ui::IDYES_);
+    ui::headless::QueueMessageBoxAnswer(ui::answer::Ok);
+    ui::headless::QueueMessageBoxAnswer(ui::answer::Yes);
     frm.N1.Click();
     const auto& boxes = ui::headless::MessageBoxes();
     ASSERT_EQ(boxes.size(), 3u);
