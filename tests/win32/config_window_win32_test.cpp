@@ -13,24 +13,15 @@
 #include "common/FakeOverlayHost.h"
 #include "settings/UnitConfig.h"
 #include "ui/Application.h"
+#include "win32/Pump.h"
 #include "ui/Controls.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr DWORD kPumpBoundMs = 5000;
-
-template <class Pred>
-bool PumpUntil(Pred done, DWORD boundMs = kPumpBoundMs) {
-    const DWORD start = ::GetTickCount();
-    while (!done()) {
-        if (::GetTickCount() - start > boundMs) return false;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        ui::Application::Instance().ProcessMessages();
-    }
-    return true;
-}
+using win32test::PumpUntil;
+constexpr DWORD kPumpBoundMs = win32test::kPumpBoundMs;
 
 // Stands between the dialog and its window procedure and validates every
 // update region without letting WM_PAINT through, as Windows does for a

@@ -18,24 +18,15 @@
 #include "guard/InputGuard.h"
 #include "tools/pwfields/SecretAccessible.h"
 #include "ui/Application.h"
+#include "win32/Pump.h"
 #include "ui/FocusInspector.h"
 #include "ui/Hotkey.h"
 #include "ui/SystemEvents.h"
 
 namespace {
 
-constexpr DWORD kBoundMs = 5000;
-
-template <class Pred>
-bool Pump(Pred done, DWORD boundMs = kBoundMs) {
-    const DWORD start = ::GetTickCount();
-    while (!done()) {
-        if (::GetTickCount() - start > boundMs) return false;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        ui::Application::Instance().ProcessMessages();
-    }
-    return true;
-}
+using win32test::PumpUntil;
+constexpr DWORD kBoundMs = win32test::kPumpBoundMs;
 
 std::uintptr_t Id(HWND hwnd) { return reinterpret_cast<std::uintptr_t>(hwnd); }
 
@@ -74,7 +65,7 @@ std::optional<ui::AccessibilityAnswer> AskAndWait(ui::FocusInspector& inspector,
         if (ticket == expected) got = a;
     };
     expected = inspector.Ask({Id(hwnd), ui::kClientObject, ui::kSelfChild});
-    Pump([&] { return got.has_value(); }, boundMs);
+    PumpUntil([&] { return got.has_value(); }, boundMs);
     return got;
 }
 
@@ -143,14 +134,14 @@ TEST(InputGuardWin32, FollowsFocusEventsAndDesktopSwitches) {
     for (const Step& s : {Step{f.password, guard::Field::Password}, Step{f.normal, guard::Field::Ordinary},
                           Step{f.secret, guard::Field::Password}, Step{f.normal, guard::Field::Ordinary}}) {
         ::NotifyWinEvent(EVENT_OBJECT_FOCUS, s.window, OBJID_CLIENT, CHILDID_SELF);
-        EXPECT_TRUE(Pump([&] { return guard.FocusField() == s.expected; }))
+        EXPECT_TRUE(PumpUntil([&] { return guard.FocusField() == s.expected; }))
             << "field of window " << s.window << ": " << int(guard.FocusField()) << " events "
             << testing::PrintToString(heard);
         EXPECT_EQ(keysHidden, s.expected != guard::Field::Ordinary);
     }
     // Under Wine the input desktop is always the user's: a switch event leaves everything shown.
     ::NotifyWinEvent(EVENT_SYSTEM_DESKTOPSWITCH, ::GetDesktopWindow(), OBJID_WINDOW, CHILDID_SELF);
-    Pump([] { return false; }, 200);
+    PumpUntil([] { return false; }, 200);
     EXPECT_FALSE(guard.DesktopAway());
     EXPECT_FALSE(mouseHidden);
     watcher.Stop();
@@ -184,7 +175,7 @@ TEST(GlobalHotkeyWin32, TheSecondHolderIsRefusedAndAPressArrives) {
         in.push_back(i);
     }
     ASSERT_EQ(::SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT)), in.size());
-    EXPECT_TRUE(Pump([&] { return presses == 1; }, 3000)) << "presses " << presses;
+    EXPECT_TRUE(PumpUntil([&] { return presses == 1; }, 3000)) << "presses " << presses;
 }
 
 // A program that hangs when asked: its window's thread does not answer for a
@@ -209,7 +200,7 @@ TEST(FocusInspectorWin32, AHangingProgramNeverBlocksAndAFreshWorkerTakesTheNextQ
             ::CloseHandle(release);
         }
     } joiner{release, other};
-    ASSERT_TRUE(Pump([&] { return hung.load() != nullptr; }));
+    ASSERT_TRUE(PumpUntil([&] { return hung.load() != nullptr; }));
     Fields f;
     ui::FocusInspector inspector;
     const DWORD start = ::GetTickCount();

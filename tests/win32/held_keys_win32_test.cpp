@@ -9,6 +9,8 @@
 
 #include <functional>
 
+#include "win32/Pump.h"
+
 namespace {
 
 INPUT Key(WORD vk, WORD scan, DWORD flags) {
@@ -28,17 +30,7 @@ INPUT Button(DWORD flags, DWORD data) {
     return i;
 }
 
-// Waits (pumping messages) until `done` holds or two seconds have passed.
-bool PumpUntil(const std::function<bool()>& done) {
-    const DWORD start = ::GetTickCount();
-    while (!done()) {
-        if (::GetTickCount() - start > 2000) return false;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-    }
-    return true;
-}
+bool PumpUntil(const std::function<bool()>& done) { return win32test::PumpUntil(done, 2000); }
 
 struct HeldCase {
     const char* name;

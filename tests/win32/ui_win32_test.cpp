@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ui/Application.h"
+#include "win32/Pump.h"
 #include "ui/Controls.h"
 #include "ui/System.h"
 #include "ui/SystemEvents.h"
@@ -23,19 +24,8 @@ using namespace ui;
 
 namespace {
 
-constexpr DWORD kPumpBoundMs = 5000;
-
-// Handles messages until `done` holds; false if the bound passed first.
-template <class Pred>
-bool PumpUntil(Pred done, DWORD boundMs = kPumpBoundMs) {
-    const DWORD start = ::GetTickCount();
-    while (!done()) {
-        if (::GetTickCount() - start > boundMs) return false;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        Application::Instance().ProcessMessages();
-    }
-    return true;
-}
+using win32test::PumpUntil;
+constexpr DWORD kPumpBoundMs = win32test::kPumpBoundMs;
 
 HWND Hwnd(const Control& c) { return win32::WindowOf(c); }
 
