@@ -787,6 +787,85 @@ TEST_F(Win32Ui, FullyTransparentFormMovesOnceItCanBeSeenAgain) {
     EXPECT_EQ(windowTop(), 112);
 }
 
+// Every WM_WINDOWPOSCHANGED one window receives while it lives.
+class WindowPosLog {
+public:
+    explicit WindowPosLog(HWND hwnd) : hwnd_(hwnd) {
+        current_ = this;
+        hook_ = ::SetWindowsHookExW(WH_CALLWNDPROCRET, &Hook, nullptr, ::GetCurrentThreadId());
+    }
+    ~WindowPosLog() {
+        ::UnhookWindowsHookEx(hook_);
+        current_ = nullptr;
+    }
+    WindowPosLog(const WindowPosLog&) = delete;
+    WindowPosLog& operator=(const WindowPosLog&) = delete;
+    bool Hooked() const { return hook_ != nullptr; }
+    const std::vector<WINDOWPOS>& Changes() const { return changes_; }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wp, LPARAM lp) {
+        const auto* m = reinterpret_cast<const CWPRETSTRUCT*>(lp);
+        if (code == HC_ACTION && current_ && m->hwnd == current_->hwnd_ && m->message == WM_WINDOWPOSCHANGED)
+            current_->changes_.push_back(*reinterpret_cast<const WINDOWPOS*>(m->lParam));
+        return ::CallNextHookEx(nullptr, code, wp, lp);
+    }
+    static inline WindowPosLog* current_ = nullptr;
+    HWND hwnd_;
+    HHOOK hook_ = nullptr;
+    std::vector<WINDOWPOS> changes_;
+};
+
+// A borderless form set up while it has never been shown (a caption being
+// opened) takes its place, size and band in the one window operation that
+// shows it; from then on each change reaches the window at once.
+TEST_F(Win32Ui, BorderlessFormIsPlacedAndShownInOneWindowOperation) {
+    Form form(FormStyle::Borderless);
+    HWND h = Hwnd(form);
+    WindowPosLog log(h);
+    ASSERT_TRUE(log.Hooked());
+    form.SetClientSize(201, 48);
+    form.SetStayOnTop(true);
+    form.SetBounds(30, 40, 110, 25);
+    EXPECT_TRUE(log.Changes().empty());
+    form.Show();
+    ASSERT_EQ(log.Changes().size(), 1u);
+    const WINDOWPOS& shown = log.Changes()[0];
+    EXPECT_NE(shown.flags & SWP_SHOWWINDOW, 0u);
+    EXPECT_EQ((Rect{shown.x, shown.y, shown.x + shown.cx, shown.y + shown.cy}), (Rect{30, 40, 140, 65}));
+    RECT r{};
+    ::GetWindowRect(h, &r);
+    EXPECT_EQ((Rect{r.left, r.top, r.right, r.bottom}), (Rect{30, 40, 140, 65}));
+    EXPECT_TRUE(::IsWindowVisible(h));
+    EXPECT_NE(::GetWindowLongPtrW(h, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+    EXPECT_NE(::GetActiveWindow(), h);
+
+    form.SetLeft(50);
+    ASSERT_EQ(log.Changes().size(), 2u);
+    ::GetWindowRect(h, &r);
+    EXPECT_EQ(r.left, 50);
+    form.SetVisible(false);
+    form.SetTop(60);  // hidden after its first show: applied at once, as before
+    ::GetWindowRect(h, &r);
+    EXPECT_EQ(r.top, 60);
+}
+
+// A form outside the topmost band that is brought to the front before its
+// first show ends up above a form shown meanwhile.
+TEST_F(Win32Ui, BorderlessFormShownLaterComesToTheFront) {
+    Form later(FormStyle::Borderless);
+    later.SetBounds(10, 10, 50, 50);
+    Form first(FormStyle::Borderless);
+    first.SetBounds(20, 20, 50, 50);
+    first.Show();
+    later.Show();
+    bool firstBelow = false;
+    for (HWND w = ::GetWindow(Hwnd(later), GW_HWNDNEXT); w; w = ::GetWindow(w, GW_HWNDNEXT))
+        firstBelow = firstBelow || w == Hwnd(first);
+    EXPECT_TRUE(firstBelow);
+    EXPECT_EQ(::GetWindowLongPtrW(Hwnd(later), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+}
+
 // ---------------------------------------------------------------- system events
 
 // The watcher hears focus, foreground and desktop switches through

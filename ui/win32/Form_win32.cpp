@@ -162,8 +162,15 @@ private:
     // freed costs no window operation.
     bool FullyTransparent() const { return form().AlphaBlend() && form().AlphaBlendValue() == 0; }
 
+    // A borderless form that has not been shown yet (a caption being made,
+    // the overlay starting) keeps its place, size and z-order for the one
+    // window operation that shows it: each SetWindowPos of a top-level window
+    // is a round trip to the window manager, and a key that opens a caption
+    // waits for all of them. A dialog applies each change at once.
+    bool WaitsForFirstShow() const { return !isDialog_ && !shown_; }
+
     void ApplyBounds() {
-        if (FullyTransparent()) {
+        if (FullyTransparent() || WaitsForFirstShow()) {
             boundsPending_ = true;
             return;
         }
@@ -184,7 +191,35 @@ private:
             if (wasForeground) GiveForegroundBack();
             return;
         }
+        if (WaitsForFirstShow()) {
+            ShowFirstTime();
+            return;
+        }
         ::ShowWindow(hwnd_, IsDialog() ? SW_SHOW : SW_SHOWNOACTIVATE);
+    }
+
+    // Place, size, z-order and visibility in one SetWindowPos. SWP_SHOWWINDOW
+    // with SWP_NOACTIVATE shows the window as ShowWindow(SW_SHOWNOACTIVATE)
+    // does for a window that is neither minimized nor maximized (it does not
+    // send WM_SHOWWINDOW, which nothing here handles). A topmost form enters
+    // the topmost band here (HWND_TOPMOST); another goes to the top when it
+    // was brought to the front meanwhile.
+    void ShowFirstTime() {
+        shown_ = true;
+        boundsPending_ = false;
+        const Rect b = ScaleBoundsToDpi(control_.BoundsRect(), dpi_);
+        UINT flags = SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+        HWND after = nullptr;
+        if (form().StayOnTop())
+            after = HWND_TOPMOST;
+        else if (raisePending_)
+            after = HWND_TOP;
+        else
+            flags |= SWP_NOZORDER;
+        raisePending_ = false;
+        Applying applying(applying_);
+        if (!::SetWindowPos(hwnd_, after, b.Left, b.Top, std::max(0, b.Width()), std::max(0, b.Height()), flags))
+            ReportLastError(L"SetWindowPos");
     }
 
     // Alpha and colour key share one layered state: LWA_ALPHA and
@@ -207,6 +242,7 @@ private:
     }
 
     void ApplyStayOnTop() {
+        if (WaitsForFirstShow()) return;  // the show places it in its band
         const bool on = form().StayOnTop();
         // Some window managers (Wine's) place an owned window that leaves the
         // topmost band right above its owner, and when the owner comes right
@@ -218,6 +254,10 @@ private:
     }
 
     void BringToFront() {
+        if (WaitsForFirstShow()) {
+            raisePending_ = true;
+            return;
+        }
         if (!::SetWindowPos(hwnd_, form().StayOnTop() ? HWND_TOPMOST : HWND_TOP, 0, 0, 0, 0, kZOrderOnly))
             ReportLastError(L"SetWindowPos");
         if (IsDialog() && control_.Visible()) {
@@ -302,6 +342,8 @@ private:
     const bool isDialog_;
     bool applying_ = false;
     bool boundsPending_ = false;
+    bool shown_ = false;         // shown at least once since it was made
+    bool raisePending_ = false;  // brought to the front before its first show
     HWND lastFocus_ = nullptr;
     int dpi_ = kBaseDpi;
 };
