@@ -850,6 +850,66 @@ TEST_F(Win32Ui, BorderlessFormIsPlacedAndShownInOneWindowOperation) {
     EXPECT_EQ(r.top, 60);
 }
 
+// The hidden form window made ahead (of the form class, owned by the owner
+// window, bound to no form yet), or nullptr.
+HWND SpareFormWindow() {
+    struct Search {
+        HWND found = nullptr;
+    } search;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM lp) -> BOOL {
+            if (ClassOf(hwnd) == win32::kFormClass && !::IsWindowVisible(hwnd) &&
+                ::GetWindow(hwnd, GW_OWNER) == win32::OwnerWindow() && ::GetWindowLongPtrW(hwnd, GWLP_USERDATA) == 0) {
+                reinterpret_cast<Search*>(lp)->found = hwnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Borderless forms that come and go (captions): once two have been made, the
+// window of the next one is made ahead while the thread waits, and the next
+// form takes it, with its text, place, layered look and paints as its own.
+TEST_F(Win32Ui, BorderlessFormTakesTheWindowMadeAhead) {
+    { Form first(FormStyle::Borderless); }
+    { Form second(FormStyle::Borderless); }
+    HWND spare = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (spare = SpareFormWindow()) != nullptr; }));
+
+    Form dialog(FormStyle::Dialog);  // another kind of window: made for it
+    EXPECT_NE(Hwnd(dialog), spare);
+    Form form(FormStyle::Borderless);
+    ASSERT_EQ(Hwnd(form), spare);
+    form.SetCaption(L"FrmText");
+    form.SetBounds(30, 40, 110, 25);
+    form.SetAlphaBlend(true);
+    form.SetAlphaBlendValue(127);
+    form.SetClickThrough(true);
+    int paints = 0;
+    form.OnPaint = [&] { ++paints; };
+    form.Show();
+    EXPECT_EQ(TextOf(spare), L"FrmText");
+    EXPECT_TRUE(::IsWindowVisible(spare));
+    RECT r{};
+    ::GetWindowRect(spare, &r);
+    EXPECT_EQ((Rect{r.left, r.top, r.right, r.bottom}), (Rect{30, 40, 140, 65}));
+    EXPECT_NE(::GetWindowLongPtrW(spare, GWL_EXSTYLE) & WS_EX_TRANSPARENT, 0);
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    ASSERT_TRUE(::GetLayeredWindowAttributes(spare, nullptr, &alpha, &flags));
+    EXPECT_EQ(alpha, 127);
+    EXPECT_EQ(flags, static_cast<DWORD>(LWA_ALPHA));
+    EXPECT_TRUE(PumpUntil([&] { return paints >= 1; }));
+
+    // Taken: the next one is made ahead in its turn.
+    HWND next = nullptr;
+    EXPECT_TRUE(PumpUntil([&] { return (next = SpareFormWindow()) != nullptr; }));
+    EXPECT_NE(next, spare);
+}
+
 // A form outside the topmost band that is brought to the front before its
 // first show ends up above a form shown meanwhile.
 TEST_F(Win32Ui, BorderlessFormShownLaterComesToTheFront) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ui/Application.h"
+#include "ui/win32/SpareFormWindow.h"
 
 namespace ui::win32 {
 
@@ -47,9 +48,20 @@ public:
         dpi_ = SystemDpi();
         {
             Applying applying(applying_);
-            Create(WS_EX_CONTROLPARENT | FrameExStyleOf(style), kFormClass, control.Caption(),
-                   kBaseStyle | FrameStyleOf(style) | (control.Enabled() ? 0 : WS_DISABLED),
-                   ToRECT(ScaleBoundsToDpi(control.BoundsRect(), dpi_)), OwnerWindow());
+            const DWORD exStyle = WS_EX_CONTROLPARENT | FrameExStyleOf(style);
+            const DWORD windowStyle = kBaseStyle | FrameStyleOf(style) | (control.Enabled() ? 0 : WS_DISABLED);
+            // A borderless form takes the window made ahead when there is one:
+            // its place and size wait for its first show anyway.
+            if (HWND spare = isDialog_ ? nullptr : TakeSpareFormWindow(exStyle, windowStyle)) {
+                hwnd_ = spare;
+                BindPart(spare);
+                if (!control.Caption().empty() && !::SetWindowTextW(spare, control.Caption().c_str()))
+                    ReportLastError(L"SetWindowTextW");
+            } else {
+                Create(exStyle, kFormClass, control.Caption(), windowStyle,
+                       ToRECT(ScaleBoundsToDpi(control.BoundsRect(), dpi_)), OwnerWindow());
+            }
+            if (!isDialog_) FormWindowMade(exStyle, windowStyle);
         }
         // A window on another monitor than the primary one may have another scale.
         if (const int dpi = DpiOfWindow(hwnd_); dpi != dpi_) {
@@ -90,6 +102,10 @@ public:
             case Change::ColorKey: ApplyLayered(); break;
             case Change::StayOnTop: ApplyStayOnTop(); break;
             case Change::ClickThrough:
+                if (WaitsForFirstShow()) {
+                    layeredPending_ = true;
+                    break;
+                }
                 SetWindowBits(hwnd_, GWL_EXSTYLE, WS_EX_TRANSPARENT, form().ClickThrough() ? WS_EX_TRANSPARENT : 0);
                 break;
             case Change::BringToFront: BringToFront(); break;
@@ -163,10 +179,10 @@ private:
     bool FullyTransparent() const { return form().AlphaBlend() && form().AlphaBlendValue() == 0; }
 
     // A borderless form that has not been shown yet (a caption being made,
-    // the overlay starting) keeps its place, size and z-order for the one
-    // window operation that shows it: each SetWindowPos of a top-level window
-    // is a round trip to the window manager, and a key that opens a caption
-    // waits for all of them. A dialog applies each change at once.
+    // the overlay starting) keeps its place, size, z-order, extended styles
+    // and layered attributes for its first show: each change of a top-level
+    // window is a round trip to the window manager, and a key that opens a
+    // caption waits for all of them. A dialog applies each change at once.
     bool WaitsForFirstShow() const { return !isDialog_ && !shown_; }
 
     void ApplyBounds() {
@@ -207,6 +223,7 @@ private:
     void ShowFirstTime() {
         shown_ = true;
         boundsPending_ = false;
+        if (layeredPending_) ApplyStylesAndLayered();
         const Rect b = ScaleBoundsToDpi(control_.BoundsRect(), dpi_);
         UINT flags = SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
         HWND after = nullptr;
@@ -225,6 +242,10 @@ private:
     // Alpha and colour key share one layered state: LWA_ALPHA and
     // LWA_COLORKEY as set; neither removes WS_EX_LAYERED.
     void ApplyLayered() {
+        if (WaitsForFirstShow()) {
+            layeredPending_ = true;
+            return;
+        }
         if (boundsPending_ && !FullyTransparent()) ApplyBounds();  // in place before it shows again
         const Form& f = form();
         const bool alpha = f.AlphaBlend();
@@ -235,10 +256,27 @@ private:
                 ::RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
             return;
         }
-        if (!SetWindowBits(hwnd_, GWL_EXSTYLE, WS_EX_LAYERED, WS_EX_LAYERED)) return;
-        const DWORD flags = (alpha ? LWA_ALPHA : 0) | (key ? LWA_COLORKEY : 0);
+        if (SetWindowBits(hwnd_, GWL_EXSTYLE, WS_EX_LAYERED, WS_EX_LAYERED)) SetLayeredAttributes();
+    }
+
+    void SetLayeredAttributes() {
+        const Form& f = form();
+        const DWORD flags = (f.AlphaBlend() ? LWA_ALPHA : 0) | (f.TransparentColor() ? LWA_COLORKEY : 0);
         if (!::SetLayeredWindowAttributes(hwnd_, ToColorRef(f.TransparentColorValue()), f.AlphaBlendValue(), flags))
             ReportLastError(L"SetLayeredWindowAttributes");
+    }
+
+    // Before the first show: the extended styles set up meanwhile in one
+    // change, then the layered attributes. A layered window shows nothing
+    // until SetLayeredWindowAttributes (or UpdateLayeredWindow) has been
+    // called for it, so this comes before the show.
+    void ApplyStylesAndLayered() {
+        layeredPending_ = false;
+        const Form& f = form();
+        const bool layered = f.AlphaBlend() || f.TransparentColor();
+        const LONG_PTR bits = (layered ? WS_EX_LAYERED : 0) | (f.ClickThrough() ? WS_EX_TRANSPARENT : 0);
+        if (SetWindowBits(hwnd_, GWL_EXSTYLE, WS_EX_LAYERED | WS_EX_TRANSPARENT, bits) && layered)
+            SetLayeredAttributes();
     }
 
     void ApplyStayOnTop() {
@@ -344,6 +382,7 @@ private:
     bool boundsPending_ = false;
     bool shown_ = false;         // shown at least once since it was made
     bool raisePending_ = false;  // brought to the front before its first show
+    bool layeredPending_ = false;  // extended styles and layered attributes wait for the first show
     HWND lastFocus_ = nullptr;
     int dpi_ = kBaseDpi;
 };
