@@ -31,7 +31,8 @@ Knobs (environment):
   BENCH_COMPARE='cmd'    the yardstick (shell command, run on the bench's
                          display; CPU and memory summed over its process
                          group); default 'screenkey --no-systray', none: skip
-  BENCH_LATENCY_LAYOUTS=0,3,4   BENCH_LATENCY_SAMPLES=15
+  BENCH_LATENCY_LAYOUTS=0,3,4   BENCH_LATENCY_SAMPLES=15 (with a picture layout
+                         there, the picture floor's latency is measured too)
   BENCH_PERF=0           no perf profile
   BENCH_EXE=path         measure this taplumo.exe instead of build/windows's
   E2E_TIMEOUT_SCALE as for the end-to-end tests.
@@ -169,6 +170,7 @@ FLOOR_SRC = HERE / "floor.cpp"
 FLOOR = OUT / "floor.exe"
 EXES = [ROOT / "build" / "windows" / "taplumo.exe", ROOT / "build" / "windows" / "taplumo-classic.exe"]
 PICTURE_LAYOUTS = (0, 1, 2)
+FLOOR_AREA = (40, 420, 710, 165)  # where floor.exe shows its window
 
 
 def build_tool(src: Path, exe: Path, libs: list[str]) -> None:
@@ -233,6 +235,7 @@ class Phase:
     server_cpu: float = 0.0
     ended: int | None = None  # the program's exit code, when it was gone before the window ended
     perf: list[tuple[str, float]] = field(default_factory=list)
+    latency: list[float] = field(default_factory=list)  # key-to-pixel ms (the picture floor)
 
     def pct(self, cpu: float) -> float:
         return cpu_pct(cpu, self.seconds)
@@ -459,8 +462,12 @@ def measure_wine(layouts: list[int], seconds: float, keys_per_s: float,
                         floor = t.start_program(str(FLOOR), extra + args, name=f"floor{len(floors)}")
                         t.wait_for(lambda: "ready" in floor.log(), 30, what="floor ready")
                         fstat = ProcStat(floor.proc.pid)
+                        # Its key-to-pixel latency, beside the picture layouts' (Wine's floor for them).
+                        flat = (b.latency(key.replace(" ", "-"), FLOOR_AREA, 0.2)
+                                if key == "floor" and latency_layouts & set(PICTURE_LAYOUTS) else [])
                         floors[key] = b.phase(key.replace(" ", "-"), sink, cpu=fstat.cpu_seconds, rss=fstat.rss_kib,
                                               alive=floor.running, perf_pid=floor.proc.pid)
+                        floors[key].latency = flat
                         for w in t.inspector.windows(pid=floor.winpid, cls="TaplumoFloor"):
                             t.inspector.close(w["hwnd"])
                         floor.wait_exit(30)
@@ -608,14 +615,18 @@ def wine_section(runs: list[LayoutRun], floors: dict[str, Phase], keys_per_s: fl
             "from the XTEST key press to the first changed pixel of the program's window on the X screen "
             "(XGetImage of the window's area polled back to back, each press once the area has kept still for "
             "0.35 s: the overlay in layouts 0 to 3, the spot where "
-            "a caption opens in layout 4, the yardstick's own window). p50 / p95 in ms (samples that changed).",
+            "a caption opens in layout 4, the yardstick's own window). p50 / p95 in ms (samples that changed). "
+            "The picture floor's (`floor.exe`, same picture and colour key, one key rectangle per key) is "
+            "Wine's floor for the picture layouts.",
             "",
-            "| Layout | taplumo p50 / p95 | yardstick p50 / p95 |",
-            "|---|---:|---:|",
+            "| Layout | taplumo p50 / p95 | yardstick p50 / p95 | picture floor p50 / p95 |",
+            "|---|---:|---:|---:|",
         ]
+        flat = floor.latency if floor and floor.latency else None
         for r in runs:
             if r.latency:
-                lines.append(f"| {r.layout} | {lat(r.latency.get('taplumo'))} | {lat(r.latency.get('yardstick'))} |")
+                lines.append(f"| {r.layout} | {lat(r.latency.get('taplumo'))} | {lat(r.latency.get('yardstick'))} | "
+                             f"{lat(flat) if r.layout in PICTURE_LAYOUTS else '–'} |")
     # The goals, measured here.
     lines += ["", "Goals, as measured in this run:", "", "| Layout | goal | measured | met |", "|---|---|---:|:---:|"]
     for r in runs:
