@@ -1,7 +1,7 @@
 // The notification-area icon: a hidden top-level window of its own receives
 // the icon's callback messages and the shell's "TaskbarCreated" broadcast
 // (message-only windows get no broadcasts), so the icon comes back when the
-// shell restarts.
+// shell restarts. The same window owns the icon's menu.
 #include "ui/win32/WindowPeer.h"
 
 #include <shellapi.h>
@@ -27,14 +27,17 @@ public:
         static const ATOM atom = RegisterClassOnce(kTrayClass, &Proc);
         (void)atom;
         TaskbarCreatedMessage();
-        HWND hwnd = ::CreateWindowExW(0, kTrayClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                      ::GetModuleHandleW(nullptr), nullptr);
+        // Off the taskbar, fully transparent and click-through: it is shown
+        // (1 x 1 at the cursor) only while its menu is open.
+        HWND hwnd = ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_TRANSPARENT, kTrayClass, L"", WS_POPUP,
+                                      0, 0, 0, 0, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
         if (!hwnd) {
             ReportLastError(L"CreateWindowExW");
             throw Error(L"Cannot create a window");
         }
         window_.Reset(hwnd);
         ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        if (!::SetLayeredWindowAttributes(hwnd, 0, 0, LWA_ALPHA)) ReportLastError(L"SetLayeredWindowAttributes");
         // Run as administrator, the program sits above the shell's integrity
         // level, and the shell's broadcast reaches it only through the filter.
         if (!::ChangeWindowMessageFilterEx(hwnd, TaskbarCreatedMessage(), MSGFLT_ALLOW, nullptr))
@@ -149,33 +152,65 @@ private:
         }
     }
 
-    // The overlay owns the menu and comes to the front while it is open (a
-    // menu closes only when its owner is in the foreground; under Wine a menu
-    // gets the keyboard only when its owner is a window on the display, which
-    // the icon's hidden window is not). The chosen item's click runs once the
-    // menu has closed; then the user's program gets the foreground back,
-    // unless the item opened a window of ours to work in (the settings window).
+    // The icon's own window owns the menu and is the foreground window while
+    // it is open (a menu closes only when its owner is in the foreground), so
+    // no window the user sees is ever activated. Once the menu has closed,
+    // the application's hidden window takes the activation over and the
+    // icon's window hides; the chosen item's click runs; then the window that
+    // had the foreground gets it back, unless the item opened a window of ours
+    // to work in (the settings window).
+    //
+    // The icon's window is shown, 1 x 1 and fully transparent, while the menu
+    // is open. Under Wine keys go to the program whose X window has the X
+    // input focus, and Wine gives that focus to a window it activates only
+    // when the window is on the display. Wine stamps that focus change with
+    // the time of the last message the thread took from its queue; the icon's
+    // messages come as sent messages, which leave that time as it was, and
+    // the X server ignores a focus change older than the last one (the user's
+    // click in another program, say): so a message of our own is taken first.
+    // The icon's window is never shown, moved or hidden while it is the
+    // active window, nor does it own a window that is: Wine would then hand
+    // it to the window manager for good, and a window so handed never gets
+    // the X focus from Wine again (its menus would get no keys).
     void ShowMenu() {
+        if (menuOpen_) return;
         PopupMenu* menu = tray_.GetPopupMenu();
         if (!menu) return;
         UniqueMenu handle = BuildPopupMenu(*menu);
         if (!handle) return;
-        HWND owner = WindowOf(tray_.Owner());
-        if (!owner) owner = window_.Get();
+        HWND owner = window_.Get();
         POINT at{};
         if (!::GetCursorPos(&at)) ReportLastError(L"GetCursorPos");
+        menuOpen_ = true;
         RememberUserForeground();
+        if (!::SetWindowPos(owner, HWND_TOPMOST, at.x, at.y, 1, 1, SWP_NOACTIVATE | SWP_SHOWWINDOW))
+            ReportLastError(L"SetWindowPos");
+        TakeOwnMessage();
         ::SetForegroundWindow(owner);
         const UINT align = ::GetSystemMetrics(SM_MENUDROPALIGNMENT) ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
         const int chosen = static_cast<int>(::TrackPopupMenuEx(
             handle.Get(), align | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, owner, nullptr));
         ::PostMessageW(owner, WM_NULL, 0, 0);  // lets the menu close properly
+        // Unless a click in another program closed the menu (that program has
+        // the foreground now), this process keeps the foreground, on the
+        // application's hidden window, for the boxes and windows the item shows.
+        if (::GetActiveWindow() == owner) ::SetActiveWindow(OwnerWindow());
+        ::ShowWindow(owner, SW_HIDE);
+        menuOpen_ = false;
         const auto& items = menu->Items();
         if (chosen > 0 && static_cast<std::size_t>(chosen) <= items.size()) {
             MenuItem* item = items[static_cast<std::size_t>(chosen) - 1];
             Application::Instance().Guard([item] { item->Click(); });
         }
-        if (::IsWindow(owner)) ReturnUserForeground();
+        ReturnUserForeground();
+    }
+
+    // Posts a message to the icon's window and takes it from the queue: the
+    // thread's last message time is now.
+    void TakeOwnMessage() {
+        if (!::PostMessageW(window_.Get(), WM_NULL, 0, 0)) return;
+        MSG msg;
+        ::PeekMessageW(&msg, window_.Get(), WM_NULL, WM_NULL, PM_REMOVE);
     }
 
     TrayIcon& tray_;
@@ -183,6 +218,7 @@ private:
     UniqueIcon ownedIcon_;
     HICON icon_ = nullptr;
     bool added_ = false;
+    bool menuOpen_ = false;
 };
 
 }  // namespace
