@@ -274,6 +274,28 @@ def test_the_icon_window_owns_the_menu_and_the_keyboard_reaches_every_menu(t: Sc
         t.x.key(*keys)
         closed(label)
 
+    # The key that chose the item still held when the menu closes: the icon's
+    # window stays on the display, with the X focus, until it is released, so
+    # the release reaches the system (hidden at once, it would leave the X
+    # focus to no window and the key held for good).
+    def icon_shown() -> bool:
+        win = app.window("TaplumoTrayIcon", visible=False)
+        return bool(win and win["visible"])
+    open_menu("click", "Return held")
+    t.x.key("Down", "Down", "Down")
+    t.x.keydown("Return")
+    try:
+        closed("Return held")
+        t.check(icon_shown(), "the icon's window is on the display while Return is held")
+    finally:
+        t.x.keyup("Return")
+    t.wait_for(lambda: not icon_shown(), 10, what="the icon's window to hide once Return is up")
+    t.equal(t.inspector("held", 0x0D)["held"], False, "Return held for the system after its release")
+    _, log_start = open_menu("post", "Hide input again")
+    t.equal(drawn(log_start, paused), paused, "Hide input again: items as drawn")
+    t.x.key("h")
+    closed("Hide input again")
+
     # About with the keyboard; its boxes answered.
     open_menu("post", "About")
     t.x.key("a")

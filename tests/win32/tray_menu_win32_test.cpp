@@ -13,6 +13,7 @@
 #include "ui/Controls.h"
 #include "ui/System.h"
 #include "ui/Tray.h"
+#include "win32/Pump.h"
 
 using namespace ui;
 
@@ -79,6 +80,15 @@ struct MenuVisit {
 };
 MenuVisit* g_visit = nullptr;
 
+INPUT Key(WORD vk, bool up) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return in;
+}
+
 void CALLBACK TypeIntoMenu(HWND, UINT, UINT_PTR, DWORD) {
     if (!g_visit || g_visit->seen || !VisibleOfThread(L"#32768")) return;
     g_visit->seen = true;
@@ -92,14 +102,8 @@ void CALLBACK TypeIntoMenu(HWND, UINT, UINT_PTR, DWORD) {
     g_visit->foreground = ::GetForegroundWindow();
     std::vector<INPUT> input;
     for (WORD vk : g_visit->keys) {
-        for (DWORD up : {0ul, static_cast<DWORD>(KEYEVENTF_KEYUP)}) {
-            INPUT in{};
-            in.type = INPUT_KEYBOARD;
-            in.ki.wVk = vk;
-            in.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-            in.ki.dwFlags = up;
-            input.push_back(in);
-        }
+        input.push_back(Key(vk, false));
+        input.push_back(Key(vk, true));
     }
     ::SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
 }
@@ -194,10 +198,12 @@ TEST_F(TrayMenuWin32, TheIconWindowOwnsTheMenuTakesItsKeysAndTheOverlayIsNeverAc
         EXPECT_EQ(firstClicks, c.firstClicks);
         EXPECT_EQ(boxClicks, c.boxClicks);
         EXPECT_EQ(VisibleOfThread(L"#32768"), nullptr) << "the menu stayed open";
-        EXPECT_FALSE(::IsWindowVisible(trayWindow)) << "the icon's window is shown only while its menu is open";
+        EXPECT_TRUE(win32test::PumpUntil([&] { return !::IsWindowVisible(trayWindow); }))
+            << "the icon's window is shown only for its menu";
         EXPECT_NE(::GetForegroundWindow(), overlayWindow);
         EXPECT_NE(::GetActiveWindow(), overlayWindow);
     }
+
     ::KillTimer(nullptr, typist);
     ::KillTimer(nullptr, answerer);
     EXPECT_EQ(g_boxesAnswered, 2);

@@ -27,10 +27,12 @@ public:
         static const ATOM atom = RegisterClassOnce(kTrayClass, &Proc);
         (void)atom;
         TaskbarCreatedMessage();
-        // Off the taskbar, fully transparent and click-through: it is shown
-        // (1 x 1 at the cursor) only while its menu is open.
-        HWND hwnd = ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_TRANSPARENT, kTrayClass, L"", WS_POPUP,
-                                      0, 0, 0, 0, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+        // Off the taskbar, fully transparent and click-through, never chosen
+        // by the system for the foreground (SetForegroundWindow still brings
+        // it there): it is shown (1 x 1 at the cursor) only for its menu.
+        HWND hwnd = ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_NOACTIVATE,
+                                      kTrayClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                      ::GetModuleHandleW(nullptr), nullptr);
         if (!hwnd) {
             ReportLastError(L"CreateWindowExW");
             throw Error(L"Cannot create a window");
@@ -81,6 +83,10 @@ private:
             }
             if (msg == TaskbarCreatedMessage() && msg != 0) {
                 peer->OnTaskbarCreated();
+                return 0;
+            }
+            if (msg == WM_TIMER && wp == kHideTimer) {
+                peer->HideOnceKeysAreUp();
                 return 0;
             }
         }
@@ -155,23 +161,28 @@ private:
     // The icon's own window owns the menu and is the foreground window while
     // it is open (a menu closes only when its owner is in the foreground), so
     // no window the user sees is ever activated. Once the menu has closed,
-    // the application's hidden window takes the activation over and the
-    // icon's window hides; the chosen item's click runs; then the window that
-    // had the foreground gets it back, unless the item opened a window of ours
-    // to work in (the settings window).
+    // the application's hidden window takes the activation over; the chosen
+    // item's click runs; then the window that had the foreground gets it
+    // back, unless the item opened a window of ours to work in (the settings
+    // window).
     //
-    // The icon's window is shown, 1 x 1 and fully transparent, while the menu
-    // is open. Under Wine keys go to the program whose X window has the X
+    // The icon's window is shown, 1 x 1 and fully transparent, for the time
+    // of the menu. Under Wine keys go to the program whose X window has the X
     // input focus, and Wine gives that focus to a window it activates only
     // when the window is on the display. Wine stamps that focus change with
-    // the time of the last message the thread took from its queue; the icon's
-    // messages come as sent messages, which leave that time as it was, and
-    // the X server ignores a focus change older than the last one (the user's
-    // click in another program, say): so a message of our own is taken first.
-    // The icon's window is never shown, moved or hidden while it is the
-    // active window, nor does it own a window that is: Wine would then hand
-    // it to the window manager for good, and a window so handed never gets
-    // the X focus from Wine again (its menus would get no keys).
+    // the time of the last message the thread took from its queue, and the X
+    // server ignores a focus change stamped before the last one (the user's
+    // click in another program, say) or after its own clock, which may run a
+    // few milliseconds behind Wine's. The icon's messages come as sent
+    // messages, which leave that time as it was: so a message of our own is
+    // taken first, and the window comes to the foreground once that time is
+    // a little in the past.
+    // The window stays on the display until the keys that worked the menu
+    // are up (hidden, it would leave the X focus to no window, and the
+    // release of the key that chose the item would reach no program). It is
+    // never shown, moved or hidden while it is the active window, nor does it
+    // own a window: Wine would then hand it to the window manager for good,
+    // and a window so handed never gets the X focus from Wine again.
     void ShowMenu() {
         if (menuOpen_) return;
         PopupMenu* menu = tray_.GetPopupMenu();
@@ -182,20 +193,21 @@ private:
         POINT at{};
         if (!::GetCursorPos(&at)) ReportLastError(L"GetCursorPos");
         menuOpen_ = true;
+        ::KillTimer(owner, kHideTimer);
         RememberUserForeground();
+        TakeOwnMessage();
         if (!::SetWindowPos(owner, HWND_TOPMOST, at.x, at.y, 1, 1, SWP_NOACTIVATE | SWP_SHOWWINDOW))
             ReportLastError(L"SetWindowPos");
-        TakeOwnMessage();
+        const DWORD age = ::GetTickCount() - static_cast<DWORD>(::GetMessageTime());
+        if (age < kMessageAgeMs) ::Sleep(kMessageAgeMs - age);
         ::SetForegroundWindow(owner);
         const UINT align = ::GetSystemMetrics(SM_MENUDROPALIGNMENT) ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
         const int chosen = static_cast<int>(::TrackPopupMenuEx(
             handle.Get(), align | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, owner, nullptr));
         ::PostMessageW(owner, WM_NULL, 0, 0);  // lets the menu close properly
-        // Unless a click in another program closed the menu (that program has
-        // the foreground now), this process keeps the foreground, on the
-        // application's hidden window, for the boxes and windows the item shows.
-        if (::GetActiveWindow() == owner) ::SetActiveWindow(OwnerWindow());
-        ::ShowWindow(owner, SW_HIDE);
+        StepAside();
+        hideTries_ = 0;
+        HideOnceKeysAreUp();
         menuOpen_ = false;
         const auto& items = menu->Items();
         if (chosen > 0 && static_cast<std::size_t>(chosen) <= items.size()) {
@@ -203,6 +215,33 @@ private:
             Application::Instance().Guard([item] { item->Click(); });
         }
         ReturnUserForeground();
+    }
+
+    // Unless a click in another program closed the menu (that program has the
+    // foreground now), this process keeps the foreground, on the
+    // application's hidden window, for the boxes and windows an item shows.
+    void StepAside() {
+        if (::GetActiveWindow() == window_.Get()) ::SetActiveWindow(OwnerWindow());
+    }
+
+    // Hides the icon's window when no key is held down; else looks again a
+    // little later (for five seconds at most).
+    void HideOnceKeysAreUp() {
+        HWND owner = window_.Get();
+        if (!::IsWindowVisible(owner)) return;
+        if (AnyKeyDown() && hideTries_++ < kHideTries) {
+            if (!::SetTimer(owner, kHideTimer, kHideIntervalMs, nullptr)) ReportLastError(L"SetTimer");
+            else return;
+        }
+        ::KillTimer(owner, kHideTimer);
+        StepAside();
+        ::ShowWindow(owner, SW_HIDE);
+    }
+
+    static bool AnyKeyDown() {
+        for (int vk = VK_BACK; vk <= VK_OEM_CLEAR; ++vk)
+            if (::GetAsyncKeyState(vk) & 0x8000) return true;
+        return false;
     }
 
     // Posts a message to the icon's window and takes it from the queue: the
@@ -219,6 +258,12 @@ private:
     HICON icon_ = nullptr;
     bool added_ = false;
     bool menuOpen_ = false;
+    int hideTries_ = 0;
+
+    static constexpr UINT_PTR kHideTimer = 1;
+    static constexpr UINT kHideIntervalMs = 50;
+    static constexpr int kHideTries = 100;
+    static constexpr DWORD kMessageAgeMs = 20;
 };
 
 }  // namespace
