@@ -24,6 +24,10 @@ Knobs (environment):
   COST_MOVES_PER_S=0  relative pointer moves per second during the burst
   COST_ROUNDS=3       bursts, each reported on its own line
   COST_EXE=path       measure this taplumo.exe instead of build/windows's
+  COST_FLOOR=1        layout 4's floor instead of taplumo: tools/bench/
+                      captionfloor.cpp opens COST_KEYS captions at COST_RATE
+                      by itself and fades them as taplumo does (cpu mode;
+                      COST_FLOOR_ARGS=--no-fade: windows opened and freed only)
 
     python3 tools/bench/eventcost.py
     COST_MODE=requests COST_KEYS=1 python3 tools/bench/eventcost.py
@@ -122,6 +126,31 @@ def strace_table(path: Path) -> dict[str, int]:
     return calls
 
 
+def floor_rounds(t, rounds: int, keys: int, rate: float, lines: list[str]) -> None:
+    """Layout 4's floor program, CPU per caption."""
+    from bench import build_tool
+    exe = OUT / "captionfloor.exe"
+    build_tool(HERE / "captionfloor.cpp", exe, ["-luser32", "-lgdi32"])
+    server = wineserver_pid(t.prefix)
+    spacing = int(1000 / rate) if rate > 0 else 2600
+    extra = os.environ.get("COST_FLOOR_ARGS", "").split()
+    for r in range(rounds):
+        floor = t.start_program(str(exe), ["--captions", str(keys), "--spacing", str(spacing), *extra],
+                                name=f"captionfloor{r}")
+        t.wait_for(lambda: "start" in floor.log(), 30, what="captionfloor start")
+        c0, s0 = ProcStat(floor.proc.pid).cpu_seconds(), ProcStat(server).cpu_seconds()
+        t0 = time.monotonic()
+        t.wait_for(lambda: "result" in floor.log(), 60 + keys * 3, interval=0.02, what="captionfloor result")
+        cpu, scpu = ProcStat(floor.proc.pid).cpu_seconds() - c0, ProcStat(server).cpu_seconds() - s0
+        result = re.search(r"result .*", floor.log()).group(0)
+        line = (f"floor round {r}: {time.monotonic() - t0:.1f} s, captionfloor {cpu * 1000:.0f} ms CPU "
+                f"({cpu * 1000 / keys:.2f} ms per caption), wineserver {scpu * 1000:.0f} ms "
+                f"({scpu * 1000 / keys:.2f} ms per caption); {result} {' '.join(extra)}")
+        print(line, flush=True)
+        lines.append(line)
+        floor.wait_exit(30)
+
+
 def main() -> int:
     mode = env("COST_MODE", "cpu")
     layout = int(env("COST_LAYOUT", "4"))
@@ -139,6 +168,10 @@ def main() -> int:
              f"mode {mode}, exe {os.environ.get('COST_EXE') or 'build/windows/taplumo.exe'}"]
     print(lines[0], flush=True)
     with WineSession("eventcost") as t:
+        if os.environ.get("COST_FLOOR") == "1":
+            floor_rounds(t, rounds, keys, rate, lines)
+            (OUT / "eventcost-floor.txt").write_text("\n".join(lines) + "\n")
+            return 0
         trace_path = OUT / "eventcost-wineserver.log"
         trace = None
         if mode == "requests":
