@@ -25,9 +25,9 @@ Knobs (environment):
   COST_ROUNDS=3       bursts, each reported on its own line
   COST_EXE=path       measure this taplumo.exe instead of build/windows's
   COST_FLOOR=1        layout 4's floor instead of taplumo: tools/bench/
-                      captionfloor.cpp opens COST_KEYS captions at COST_RATE
-                      by itself and fades them as taplumo does (cpu mode;
-                      COST_FLOOR_ARGS=--no-fade: windows opened and freed only)
+                      captionfloor.cpp, one caption window per key press,
+                      faded as taplumo fades them (COST_FLOOR_ARGS=--no-fade:
+                      the windows opened and freed only)
 
     python3 tools/bench/eventcost.py
     COST_MODE=requests COST_KEYS=1 python3 tools/bench/eventcost.py
@@ -126,31 +126,6 @@ def strace_table(path: Path) -> dict[str, int]:
     return calls
 
 
-def floor_rounds(t, rounds: int, keys: int, rate: float, lines: list[str]) -> None:
-    """Layout 4's floor program, CPU per caption."""
-    from bench import build_tool
-    exe = OUT / "captionfloor.exe"
-    build_tool(HERE / "captionfloor.cpp", exe, ["-luser32", "-lgdi32"])
-    server = wineserver_pid(t.prefix)
-    spacing = int(1000 / rate) if rate > 0 else 2600
-    extra = os.environ.get("COST_FLOOR_ARGS", "").split()
-    for r in range(rounds):
-        floor = t.start_program(str(exe), ["--captions", str(keys), "--spacing", str(spacing), *extra],
-                                name=f"captionfloor{r}")
-        t.wait_for(lambda: "start" in floor.log(), 30, what="captionfloor start")
-        c0, s0 = ProcStat(floor.proc.pid).cpu_seconds(), ProcStat(server).cpu_seconds()
-        t0 = time.monotonic()
-        t.wait_for(lambda: "result" in floor.log(), 60 + keys * 3, interval=0.02, what="captionfloor result")
-        cpu, scpu = ProcStat(floor.proc.pid).cpu_seconds() - c0, ProcStat(server).cpu_seconds() - s0
-        result = re.search(r"result .*", floor.log()).group(0)
-        line = (f"floor round {r}: {time.monotonic() - t0:.1f} s, captionfloor {cpu * 1000:.0f} ms CPU "
-                f"({cpu * 1000 / keys:.2f} ms per caption), wineserver {scpu * 1000:.0f} ms "
-                f"({scpu * 1000 / keys:.2f} ms per caption); {result} {' '.join(extra)}")
-        print(line, flush=True)
-        lines.append(line)
-        floor.wait_exit(30)
-
-
 def main() -> int:
     mode = env("COST_MODE", "cpu")
     layout = int(env("COST_LAYOUT", "4"))
@@ -159,19 +134,19 @@ def main() -> int:
     hold = float(env("COST_HOLD", "0.02"))
     moves = float(env("COST_MOVES_PER_S", "0"))
     rounds = int(env("COST_ROUNDS", "3"))
+    floor = os.environ.get("COST_FLOOR") == "1"
+    if floor:
+        layout = 4
     settle = SETTLE_S.get(layout, 1.0)
     if mode not in ("cpu", "strace", "requests", "perf"):
         raise SystemExit(f"COST_MODE={mode}: cpu, strace, requests or perf")
     OUT.mkdir(parents=True, exist_ok=True)
     lines = [f"# eventcost: layout {layout}, {keys} key taps per round at "
              f"{f'{rate:g}/s' if rate > 0 else 'one at a time'}, held {hold:g} s, pointer moves {moves:g}/s, "
-             f"mode {mode}, exe {os.environ.get('COST_EXE') or 'build/windows/taplumo.exe'}"]
+             f"mode {mode}, " + (f"captionfloor.exe {os.environ.get('COST_FLOOR_ARGS', '')}" if floor else
+                                  f"exe {os.environ.get('COST_EXE') or 'build/windows/taplumo.exe'}")]
     print(lines[0], flush=True)
     with WineSession("eventcost") as t:
-        if os.environ.get("COST_FLOOR") == "1":
-            floor_rounds(t, rounds, keys, rate, lines)
-            (OUT / "eventcost-floor.txt").write_text("\n".join(lines) + "\n")
-            return 0
         trace_path = OUT / "eventcost-wineserver.log"
         trace = None
         if mode == "requests":
@@ -183,13 +158,20 @@ def main() -> int:
                              stderr=trace, start_new_session=True)
             t.wait_for(lambda: wineserver_pid(t.prefix), 10, what="the tracing wineserver")
         pad = t.notepad()
-        folder = t.app_dir(name=f"layout{layout}", config={"Layout": layout, "MainFormLeft": 100,
-                                                          "MainFormTop": 300})
-        if os.environ.get("COST_EXE"):
-            shutil.copyfile(os.environ["COST_EXE"], folder / "taplumo.exe")
-        app = t.start(folder, name="taplumo")
-        ov = app.wait_form("FrmMain", what="the overlay")
-        t.inspector.text(ov["hwnd"])
+        if floor:
+            from bench import build_tool
+            exe = OUT / "captionfloor.exe"
+            build_tool(HERE / "captionfloor.cpp", exe, ["-luser32", "-lgdi32"])
+            app = t.start_program(str(exe), os.environ.get("COST_FLOOR_ARGS", "").split(), name="captionfloor")
+            t.wait_for(lambda: "ready" in app.log(), 30, what="captionfloor ready")
+        else:
+            folder = t.app_dir(name=f"layout{layout}", config={"Layout": layout, "MainFormLeft": 100,
+                                                              "MainFormTop": 300})
+            if os.environ.get("COST_EXE"):
+                shutil.copyfile(os.environ["COST_EXE"], folder / "taplumo.exe")
+            app = t.start(folder, name="taplumo")
+            ov = app.wait_form("FrmMain", what="the overlay")
+            t.inspector.text(ov["hwnd"])
         pid, server = app.proc.pid, wineserver_pid(t.prefix)
         with xinput.XTest(t.bench.display.name) as x:
             pad.focus()
@@ -217,7 +199,7 @@ def main() -> int:
                 burst(x, keys, rate, hold, moves, settle)
                 wall = time.monotonic() - t0
                 cpu, scpu = ProcStat(pid).cpu_seconds() - c0, ProcStat(server).cpu_seconds() - s0
-                line = (f"round {r}: {wall:.1f} s, taplumo {cpu * 1000:.0f} ms CPU ({cpu * 1000 / keys:.2f} ms per "
+                line = (f"round {r}: {wall:.1f} s, {app.name} {cpu * 1000:.0f} ms CPU ({cpu * 1000 / keys:.2f} ms per "
                         f"key), wineserver {scpu * 1000:.0f} ms ({scpu * 1000 / keys:.2f} ms per key)")
                 if tracer and mode == "perf":
                     tracer.send_signal(2)
@@ -245,9 +227,16 @@ def main() -> int:
                         f"{n} {c / keys:.1f}" for n, c in counts.most_common(14))
                 print(line, flush=True)
                 lines.append(line)
-        t.inspector.close(ov["hwnd"])
+        if floor:
+            for w in t.inspector.windows(pid=app.winpid, cls="TaplumoCaptionFloor"):
+                t.inspector.close(w["hwnd"])
+        else:
+            t.inspector.close(ov["hwnd"])
         app.wait_exit(30)
-    (OUT / f"eventcost-{mode}.txt").write_text("\n".join(lines) + "\n")
+        if floor:
+            lines.append(app.log().strip().splitlines()[-1])
+            print(lines[-1])
+    (OUT / f"eventcost-{mode}{'-floor' if floor else ''}.txt").write_text("\n".join(lines) + "\n")
     return 0
 
 
