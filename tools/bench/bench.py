@@ -674,11 +674,11 @@ def wine_section(runs: list[LayoutRun], floors: dict[str, Phase], keys_per_s: fl
             lines.append(f"| {r.layout} | latency p95 ≤ 16.7 ms and ≤ the yardstick's | {mine['p95']:.1f} ms vs "
                          f"{other['p95']:.1f} ms | {'yes' if ok else 'no'} |" if other["n"] else
                          f"| {r.layout} | latency p95 ≤ 16.7 ms | {mine['p95']:.1f} ms | {'yes' if ok else 'no'} |")
-    lines += ["", "| Executable | bytes | goal ≤ 640 KB |", "|---|---:|:---:|"]
+    lines += ["", "| Executable | bytes | goal ≤ 640 KB (640,000 bytes) |", "|---|---:|:---:|"]
     for exe in EXES:
         if exe.exists():
             size = exe.stat().st_size
-            lines.append(f"| {exe.name} | {size:,} | {'yes' if size <= 640 * 1024 else 'no'} |")
+            lines.append(f"| {exe.name} | {size:,} | {'yes' if size <= 640_000 else 'no'} |")
     perf_rows = [(f"taplumo, layout {r.layout}", r.taplumo.perf) for r in runs if r.taplumo and r.taplumo.perf]
     perf_rows += [(name, ph.perf) for name, ph in floors.items() if ph.perf]
     if perf_rows:
