@@ -463,26 +463,12 @@ def measure_wine(layouts: list[int], seconds: float, keys_per_s: float,
                     pictures = [str(ROOT / "assets" / n) for n in ("imgFull.bmp", "imgFullActive.bmp")]
                     args = pictures if all(Path(p).exists() for p in pictures) else []
                     for key, extra in (("floor", []), ("floor without colour key", ["--no-colorkey"])):
-                        floor = t.start_program(str(FLOOR), extra + args, name=f"floor{len(floors)}")
-                        t.wait_for(lambda: "ready" in floor.log(), 30, what="floor ready")
-                        fstat = ProcStat(floor.proc.pid)
-                        floors[key] = b.phase(key.replace(" ", "-"), sink, cpu=fstat.cpu_seconds, rss=fstat.rss_kib,
-                                              alive=floor.running, perf_pid=floor.proc.pid)
-                        for w in t.inspector.windows(pid=floor.winpid, cls="TaplumoFloor"):
-                            t.inspector.close(w["hwnd"])
-                        floor.wait_exit(30)
+                        floors[key] = floor_phase(t, b, sink, key, FLOOR, extra + args, "TaplumoFloor")
 
                 if layout == CAPTION_LAYOUT:
                     # The captions' floor: the same input, one faded caption window per key press.
                     for key, extra in (("caption floor", []), ("caption floor without fading", ["--no-fade"])):
-                        cf = t.start_program(str(CAPTION_FLOOR), extra, name=key.replace(" ", "-"))
-                        t.wait_for(lambda: "ready" in cf.log(), 30, what="captionfloor ready")
-                        cstat = ProcStat(cf.proc.pid)
-                        floors[key] = b.phase(key.replace(" ", "-"), sink, cpu=cstat.cpu_seconds, rss=cstat.rss_kib,
-                                              alive=cf.running, perf_pid=cf.proc.pid)
-                        for w in t.inspector.windows(pid=cf.winpid, cls="TaplumoCaptionFloor"):
-                            t.inspector.close(w["hwnd"])
-                        cf.wait_exit(30)
+                        floors[key] = floor_phase(t, b, sink, key, CAPTION_FLOOR, extra, "TaplumoCaptionFloor")
 
                 if yardstick:
                     with open(t.dir / f"yardstick{layout}.log", "wb") as ylog:
@@ -506,6 +492,21 @@ def measure_wine(layouts: list[int], seconds: float, keys_per_s: float,
                 sink.wait_exit(30)
                 runs.append(run)
     return runs, floors
+
+
+def floor_phase(t, b: Bench, sink, key: str, exe: Path, args: list[str], window_class: str) -> Phase:
+    """One floor program measured like taplumo under the same input; it ends
+    on WM_CLOSE to its window of `window_class`."""
+    from wine_session import ProcStat
+    floor = t.start_program(str(exe), args, name=key.replace(" ", "-"))
+    t.wait_for(lambda: "ready" in floor.log(), 30, what=f"{exe.name} ready")
+    stat = ProcStat(floor.proc.pid)
+    phase = b.phase(key.replace(" ", "-"), sink, cpu=stat.cpu_seconds, rss=stat.rss_kib, alive=floor.running,
+                    perf_pid=floor.proc.pid)
+    for w in t.inspector.windows(pid=floor.winpid, cls=window_class):
+        t.inspector.close(w["hwnd"])
+    floor.wait_exit(30)
+    return phase
 
 
 def yardstick_area(t, x, pad) -> tuple[int, int, int, int] | None:
