@@ -34,8 +34,9 @@ Knobs (environment):
   BENCH_COMPARE='cmd'    the yardstick (shell command, run on the bench's
                          display; CPU and memory summed over its process
                          group); default 'screenkey --no-systray', none: skip
-  BENCH_LATENCY_LAYOUTS=0,3,4   BENCH_LATENCY_SAMPLES=15 (with a picture layout
-                         there, the picture floor's latency is measured too)
+  BENCH_LATENCY_LAYOUTS=0,3,4   BENCH_LATENCY_SAMPLES=15 (the floor programs'
+                         latency too: the picture floor with a picture layout
+                         there, the caption floor with layout 4)
   BENCH_PERF=0           no perf profile
   BENCH_EXE=path         measure this taplumo.exe instead of build/windows's
   E2E_TIMEOUT_SCALE as for the end-to-end tests.
@@ -177,6 +178,7 @@ CAPTION_LAYOUT = 4
 EXES = [ROOT / "build" / "windows" / "taplumo.exe", ROOT / "build" / "windows" / "taplumo-classic.exe"]
 PICTURE_LAYOUTS = (0, 1, 2)
 FLOOR_AREA = (40, 420, 710, 165)  # where floor.exe shows its window
+CAPTION_FLOOR_AREA = (100, 275, 110, 25)  # where captionfloor.exe opens a caption
 
 
 def build_tool(src: Path, exe: Path, libs: list[str]) -> None:
@@ -242,7 +244,7 @@ class Phase:
     server_cpu: float = 0.0
     ended: int | None = None  # the program's exit code, when it was gone before the window ended
     perf: list[tuple[str, float]] = field(default_factory=list)
-    latency: list[float] = field(default_factory=list)  # key-to-pixel ms (the picture floor)
+    latency: list[float] = field(default_factory=list)  # key-to-pixel ms (a floor program)
 
     def pct(self, cpu: float) -> float:
         return cpu_pct(cpu, self.seconds)
@@ -473,7 +475,8 @@ def measure_wine(layouts: list[int], seconds: float, keys_per_s: float,
                 if layout == CAPTION_LAYOUT:
                     # The captions' floor: the same input, one faded caption window per key press.
                     for key, extra in (("caption floor", []), ("caption floor without fading", ["--no-fade"])):
-                        floors[key] = floor_phase(t, b, sink, key, CAPTION_FLOOR, extra, "TaplumoCaptionFloor")
+                        area = CAPTION_FLOOR_AREA if key == "caption floor" and layout in latency_layouts else None
+                        floors[key] = floor_phase(t, b, sink, key, CAPTION_FLOOR, extra, "TaplumoCaptionFloor", area)
 
                 if yardstick:
                     with open(t.dir / f"yardstick{layout}.log", "wb") as ylog:
@@ -648,17 +651,20 @@ def wine_section(runs: list[LayoutRun], floors: dict[str, Phase], keys_per_s: fl
             "(XGetImage of the window's area polled back to back, each press once the area has kept still for "
             "0.35 s: the overlay in layouts 0 to 3, the spot where "
             "a caption opens in layout 4, the yardstick's own window). p50 / p95 in ms (samples that changed). "
-            "The picture floor's (`floor.exe`, same picture and colour key, one key rectangle per key) is "
-            "Wine's floor for the picture layouts.",
+            "The floor's: `floor.exe` (same picture and colour key, one key rectangle per key) for the picture "
+            "layouts, `captionfloor.exe` (one caption window per key, made the plain Win32 way) in layout 4: "
+            "Wine's floor for them.",
             "",
-            "| Layout | taplumo p50 / p95 | yardstick p50 / p95 | picture floor p50 / p95 |",
+            "| Layout | taplumo p50 / p95 | yardstick p50 / p95 | floor p50 / p95 |",
             "|---|---:|---:|---:|",
         ]
-        flat = floor.latency if floor and floor.latency else None
+        cfloor = floors.get("caption floor")
         for r in runs:
             if r.latency:
+                fl = (floor.latency if floor and r.layout in PICTURE_LAYOUTS else
+                      cfloor.latency if cfloor and r.layout == CAPTION_LAYOUT else None)
                 lines.append(f"| {r.layout} | {lat(r.latency.get('taplumo'))} | {lat(r.latency.get('yardstick'))} | "
-                             f"{lat(flat) if r.layout in PICTURE_LAYOUTS else '–'} |")
+                             f"{lat(fl) if fl else '–'} |")
     # The goals, measured here.
     lines += ["", "Goals, as measured in this run:", "", "| Layout | goal | measured | met |", "|---|---|---:|:---:|"]
     for r in runs:
