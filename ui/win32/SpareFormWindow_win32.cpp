@@ -54,7 +54,8 @@ void FormWindowMade(DWORD exStyle, DWORD style) {
     if (s.window) return;
     // WM_TIMER is a low-priority message: GetMessage returns it only when no
     // other message waits, and setting the timer again restarts its period,
-    // so a stream of keys does not make windows in between.
+    // so a stream of keys does not make windows in between. With a TimerProc,
+    // DispatchMessage calls it instead of the owner window's procedure.
     if (!::SetTimer(OwnerWindow(), kMakeSpareTimer, kIdleBeforeMakingMs, &MakeSpare)) ReportLastError(L"SetTimer");
 }
 
