@@ -24,8 +24,6 @@ bool AnotherInstanceRuns() {
 }  // namespace
 
 int RunProgram() {
-    // A refusal is reported where the shell would be used (OpenReleasePage).
-    ui::InitializeShell();
     if (AnotherInstanceRuns()) {
         ui::ShowMessageBox(std::wstring(settings::texts::AlreadyRunning),
                            std::wstring(settings::texts::AlreadyRunningCaption), ui::box::Ok);
