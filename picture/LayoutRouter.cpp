@@ -78,14 +78,14 @@ void TOverlayRouter::SetLayout(int LayoutIndex) {
     p_.Overlay.SetAutoSize(false);
     p_.TimerDeleteChar.SetEnabled(false);
     if (LayoutIndex >= 0 && LayoutIndex <= 2) {
-        const ui::Bitmap& idle = *pictures_.Idle[LayoutIndex];
-        const ui::Bitmap& lit = *pictures_.Lit[LayoutIndex];
+        // The working copies below are all the overlay keeps of the pictures.
+        const ui::Bitmap idle = pictures_.Idle[LayoutIndex]->Draw();
         s_.CurrentLayout = static_cast<std::uint8_t>(LayoutIndex);
         p_.imgLayoutToShow.SetVisible(true);
         p_.imgLayoutToShow.SetBounds(p_.imgLayoutToShow.Left(), p_.imgLayoutToShow.Top(), idle.Width(),
                                      idle.Height());
         p_.imgLayoutToShow.SetPicture(idle);
-        p_.ActiveImage.Assign(lit);
+        p_.ActiveImage = pictures_.Lit[LayoutIndex]->Draw();
         p_.pnlMinLayout.SetVisible(false);
         p_.pnlMinLayout2.SetVisible(false);
         p_.Overlay.SetTransparentColor(true);
