@@ -106,6 +106,7 @@ private:
     text::TMultiLineCaptions& captions_;
     std::function<std::wstring()> configPath_;
     LockToggles locks_;
+    int picturesOf_ = -1;  // the layout whose pictures ActiveImage and IdleImage hold
 };
 
 // The full-keyboard rectangle of a key event: right Ctrl, Alt and Shift and
