@@ -42,6 +42,7 @@ ROOT = HERE.parents[1]
 sys.path.insert(0, str(HERE))
 
 import bench  # noqa: E402
+import memmap  # noqa: E402
 from wine_session import ProcStat, WineSession  # noqa: E402
 
 DIALOG_SRC = HERE / "dialogcycle.cpp"
@@ -98,19 +99,8 @@ def cycle(t, find, n: int, by_button: bool, after=None) -> None:
 
 def smaps_parts(pid: int) -> tuple[int, int]:
     """Resident KiB of the C heap ([heap]) and of anonymous mappings."""
-    heap = anon = 0
-    name = None
-    with open(f"/proc/{pid}/smaps") as f:
-        for line in f:
-            head = line.split()
-            if head and "-" in head[0] and not head[0].endswith(":"):
-                name = head[5] if len(head) > 5 else ""
-            elif head and head[0] == "Rss:":
-                if name == "[heap]":
-                    heap += int(head[1])
-                elif name == "":
-                    anon += int(head[1])
-    return heap, anon
+    parts = memmap.smaps(pid)
+    return parts["[heap]"]["rss"], parts["[anonymous]"]["rss"]
 
 
 def slope(values: list[float]) -> float:
