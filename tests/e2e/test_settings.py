@@ -530,6 +530,8 @@ def test_an_overlay_alone_loads_no_dialog_libraries_until_they_are_used(t: Scena
     app = t.start(t.app_dir(config={"Layout": 0}))
     s = Session(t, app)
     pad = t.notepad()
+    pad.place(200, 100, 400, 300)  # clear of Wine's tray window in the top left corner
+    pad.focus()
     t.x.type("qwerty")
     t.wait_for(lambda: pad.text() == "qwerty", 10, what="the typed keys in notepad")
     t.inspector.text(s.overlay_hwnd)  # the overlay's thread is past the keys
@@ -537,7 +539,11 @@ def test_an_overlay_alone_loads_no_dialog_libraries_until_they_are_used(t: Scena
 
     tray_double_click(t)
     cfg = s.wait_settings()
-    t.equal(loaded_on_demand_dlls(app), {"comctl32.dll"}, "on-demand DLLs with the settings window open")
+    # Its controls bring comctl32; the click on Wine's tray window may have
+    # made the password guard ask accessibility about it (oleacc and COM).
+    loaded = loaded_on_demand_dlls(app)
+    t.check("comctl32.dll" in loaded, f"comctl32 loaded with the settings window ({sorted(loaded)})")
+    t.equal(sorted(loaded & {"comdlg32.dll", "winspool.drv"}), [], "the dialogs' DLLs before any dialog opened")
     cfg = s.pick_layout(3)
     dlg = open_dialog(t, app, cfg.strip_font)
     t.equal(control(dlg, FONT_COLOR)["text"], "White", "the font dialog opened from the strip's look")
