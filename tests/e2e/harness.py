@@ -293,7 +293,7 @@ class Inspector:
 
     # Commands that only look: asked again when a run of the inspector gave no
     # answer at all (seen once in a while under Wine, exit code 1 and no output).
-    _QUERIES = {"list", "procs", "count", "msgbox", "text", "exists", "atom", "screen", "foreground"}
+    _QUERIES = {"list", "procs", "count", "msgbox", "text", "exists", "atom", "screen", "foreground", "thread"}
 
     def __call__(self, *args: Any, timeout: float = 30) -> Any:
         tries = 2 if args and str(args[0]) in self._QUERIES else 1

@@ -129,6 +129,14 @@ def foreground(t: Scenario) -> int | None:
     return t.inspector("foreground")["hwnd"]
 
 
+def icon_window(app: App) -> int:
+    """The hidden window of the program's icon: it owns the icon's menu."""
+    win = app.window("TaplumoTrayIcon", visible=False)
+    if not win:
+        raise Failed(f"{app.name}: no window of class TaplumoTrayIcon")
+    return win["hwnd"]
+
+
 # ---------------------------------------------------------------- the icon and its menu
 
 def icon_center(t: Scenario) -> tuple[int, int]:
@@ -298,14 +306,14 @@ def test_interface_language_title_menu_and_about(t: Scenario) -> None:
         label = language or "Wine's own language name"
         folder = t.app_dir(f"case{i}", config=NOT_FIRST_RUN)
         app = start(t, folder, language=language, browser=browser, name=f"case{i}")
-        ov = overlay(app)
+        overlay(app)
         t.equal(title(app), texts["title"], f"{label}: application title")
 
         menu = Menu(t, app)
         t.equal(menu.items(texts["menu"]), texts["menu"], f"{label}: menu items as drawn")
         r = menu.window["rect"]
         t.equal((r["left"], r["top"]), menu.at, f"{label}: menu opens at the cursor")
-        t.equal(foreground(t), ov["hwnd"], f"{label}: the program is in the foreground with its menu")
+        t.equal(foreground(t), icon_window(app), f"{label}: the icon's window is in the foreground with its menu")
         menu.choose("Escape")
 
         about_sequence(t, app, texts, answer, browser, label)
@@ -317,7 +325,7 @@ def test_interface_language_title_menu_and_about(t: Scenario) -> None:
 def test_settings_item_and_double_click_open_one_settings_window(t: Scenario) -> None:
     folder = t.app_dir(config=NOT_FIRST_RUN)
     app = start(t, folder)
-    ov = overlay(app)
+    overlay(app)
     x, y = icon_center(t)
 
     def settings_windows() -> list[dict]:
@@ -343,7 +351,7 @@ def test_settings_item_and_double_click_open_one_settings_window(t: Scenario) ->
 
     # The settings item while it is open: no second window, the open one comes forward.
     menu = Menu(t, app)
-    t.equal(foreground(t), ov["hwnd"], "the overlay is in the foreground with the menu")
+    t.equal(foreground(t), icon_window(app), "the icon's window is in the foreground with the menu")
     menu.choose("s")
     t.wait_for(lambda: foreground(t) == first[0]["hwnd"], 10, what="the open settings window to come forward")
     t.equal([w["hwnd"] for w in settings_windows()], [first[0]["hwnd"]], "settings windows after the settings item")

@@ -15,7 +15,7 @@ from __future__ import annotations
 import re
 
 from harness import IDNO, IDOK, WS_EX_NOACTIVATE, App, Failed, Scenario, find_child, flags, poll
-from test_tray import NOT_FIRST_RUN, Menu, next_box, overlay
+from test_tray import NOT_FIRST_RUN, Menu, drawn_menu, next_box, overlay
 from test_tray import start as start_with_menu_trace
 
 KEYEVENTF_EXTENDEDKEY, KEYEVENTF_KEYUP = 1, 2
@@ -155,10 +155,8 @@ def test_the_program_never_keeps_the_focus(t: Scenario) -> None:
         fg = t.inspector("foreground")
         t.check(fg["pid"] == app.winpid, f"the program is in the foreground with the menu ({fg})")
 
-    # Here the menu is worked with the mouse: under Wine, after a menu opened
-    # while notepad held the X focus, later menus of the scenario got no
-    # keyboard (keys typed went to notepad). test_tray.py works the menu
-    # with the keyboard.
+    # Here the menu is worked with the mouse; the scenario below works every
+    # menu with the keyboard while notepad holds the X focus.
     def choose(item: str | None) -> None:
         menu = app.windows(cls="#32768", visible=True)[0]["rect"]
         if item is None:
@@ -212,3 +210,122 @@ def test_the_program_never_keeps_the_focus(t: Scenario) -> None:
     Menu(t, app)
     choose(None)
     back("menu from a click on the icon dismissed", trays | {user["hwnd"]})
+
+
+def test_the_icon_window_owns_the_menu_and_the_keyboard_reaches_every_menu(t: Scenario) -> None:
+    """The icon's own window owns the menu and is the foreground window while
+    it is open; the overlay is never the active or foreground window. Every
+    menu, opened again and again while notepad holds the X focus, is worked
+    with the keyboard as typed on the X display (xdotool): arrows, Return,
+    accelerators and Escape, also after About's boxes and after the settings
+    window; a click elsewhere closes it too. No key typed into a menu reaches
+    notepad."""
+    pad = t.notepad()
+    app = start_with_menu_trace(t, t.app_dir(config=NOT_FIRST_RUN))
+    ov = overlay(app)
+    icon_window = app.window("TaplumoTrayIcon", visible=False)
+    if not icon_window:
+        raise Failed("no window of class TaplumoTrayIcon")
+    icon = icon_window["hwnd"]
+
+    def overlay_left_alone(what: str) -> None:
+        fg, state = t.inspector("foreground"), t.inspector("thread", ov["hwnd"])
+        t.check(fg["hwnd"] != ov["hwnd"] and state["active"] != ov["hwnd"],
+                f"{what}: the overlay is neither the foreground nor the active window ({fg}, {state})")
+
+    def open_menu(how: str, label: str) -> tuple[dict, int]:
+        pad.focus()  # notepad holds the X focus and the foreground
+        log_start = len(app.log())
+        if how == "click":
+            Menu(t, app)
+        else:
+            t.inspector("post", icon, TRAY_CALLBACK, 1, WM_RBUTTONUP)
+        menu = t.wait_for(lambda: next(iter(app.windows(cls="#32768", visible=True)), None), 10,
+                          what=f"{label}: the menu")
+        state, fg = t.inspector("thread", icon), t.inspector("foreground")
+        # Windows names the menu's owner; Wine names the menu's own window, owned by it.
+        owner = menu["owner"] if state["menuOwner"] == menu["hwnd"] else state["menuOwner"]
+        t.equal((owner, state["active"], fg["hwnd"], state["inMenu"]), (icon, icon, icon, True),
+                f"{label}: menu owner, active window and foreground window are the icon's window, in menu mode")
+        overlay_left_alone(f"{label}, menu open")
+        return menu, log_start
+
+    def closed(label: str) -> None:
+        t.wait_for(lambda: not app.windows(cls="#32768", visible=True), 10, what=f"{label}: the menu to close")
+        overlay_left_alone(f"{label}, menu closed")
+
+    def drawn(log_start: int, expected: list[str]) -> list[str]:
+        _, got = poll(lambda: (lambda d: d if d == expected else None)(
+            drawn_menu(app.log()[log_start:], checks=True)), 5)
+        return got or drawn_menu(app.log()[log_start:], checks=True)
+
+    items = ["&Settings", "Hide &password typing [checked]", "&Hide input", "-", "&About...", "E&xit"]
+    paused = items[:2] + ["&Hide input [checked]"] + items[3:]
+
+    # (how the menu opens, keys typed into it, what the menu shows when it opens)
+    for how, keys, shown in [
+        ("click", ["Escape"], items),
+        ("post", ["Down", "Down", "Down", "Return"], items),  # Hide input
+        ("click", ["h"], paused),                             # Hide input again
+    ]:
+        label = f"menu from a {how}, keys {' '.join(keys)}"
+        _, log_start = open_menu(how, label)
+        t.equal(drawn(log_start, shown), shown, f"{label}: items as drawn")
+        t.x.key(*keys)
+        closed(label)
+
+    # The key that chose the item still held when the menu closes: the icon's
+    # window stays on the display, with the X focus, until it is released, so
+    # the release reaches the system (hidden at once, it would leave the X
+    # focus to no window and the key held for good).
+    def icon_shown() -> bool:
+        win = app.window("TaplumoTrayIcon", visible=False)
+        return bool(win and win["visible"])
+    open_menu("click", "Return held")
+    t.x.key("Down", "Down", "Down")
+    t.x.keydown("Return")
+    try:
+        closed("Return held")
+        t.check(icon_shown(), "the icon's window is on the display while Return is held")
+    finally:
+        t.x.keyup("Return")
+    t.wait_for(lambda: not icon_shown(), 10, what="the icon's window to hide once Return is up")
+    t.equal(t.inspector("held", 0x0D)["held"], False, "Return held for the system after its release")
+    _, log_start = open_menu("post", "Hide input again")
+    t.equal(drawn(log_start, paused), paused, "Hide input again: items as drawn")
+    t.x.key("h")
+    closed("Hide input again")
+
+    # About with the keyboard; its boxes answered.
+    open_menu("post", "About")
+    t.x.key("a")
+    closed("About")
+    seen: set[int] = set()
+    t.inspector.press(next_box(app, seen, "the About box")["hwnd"], IDOK)
+    t.inspector.press(next_box(app, seen, "the question after About")["hwnd"], IDNO)
+    t.wait_for(lambda: not any(b["visible"] for b in app.msgboxes()), 10, what="About's boxes to close")
+    overlay_left_alone("About answered")
+
+    # After About: arrows over the separator to About's neighbour and back, then Escape.
+    _, log_start = open_menu("click", "after About")
+    t.equal(drawn(log_start, items), items, "after About: items as drawn")
+    t.x.key("Up", "Up", "Down", "Escape")
+    closed("after About")
+
+    # The settings window from the menu, with the keyboard; closed.
+    open_menu("post", "settings")
+    t.x.key("Down", "Return")
+    closed("settings")
+    window = t.wait_for(lambda: app.form("FrmConfig"), 20, what="the settings window from the menu")
+    t.inspector.close(window["hwnd"])
+    t.wait_for(lambda: not app.form("FrmConfig"), 20, what="the settings window to close")
+    overlay_left_alone("settings window closed")
+
+    # After the settings window: the keyboard still reaches the menu; a click elsewhere closes it.
+    open_menu("click", "after the settings window")
+    t.x.key("Escape")
+    closed("after the settings window")
+    open_menu("post", "click elsewhere")
+    t.x.click(1, 900, 100)  # outside the menu, on no window
+    closed("click elsewhere")
+    t.equal(pad.text(), "", "notepad's text: no key typed into a menu reached it")

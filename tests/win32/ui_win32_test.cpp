@@ -312,6 +312,59 @@ TEST_F(Win32Ui, DialogFormFrameMovesAndClose) {
     EXPECT_FALSE(::IsWindowVisible(h));
 }
 
+// The form peer works its frame out once per scale and answers
+// WM_NCCALCSIZE itself for a borderless form: what the form reports must still
+// be what Windows shows, at every scale and after every resize.
+TEST_F(Win32Ui, ClientAreaMatchesTheWindowAtEveryScale) {
+    auto clientSize = [](HWND h) {
+        RECT r{};
+        ::GetClientRect(h, &r);
+        return std::pair{r.right, r.bottom};
+    };
+    auto windowSize = [](HWND h) {
+        RECT r{};
+        ::GetWindowRect(h, &r);
+        return std::pair{r.right - r.left, r.bottom - r.top};
+    };
+    Form borderless(FormStyle::Borderless);
+    borderless.SetBounds(30, 40, 110, 25);
+    borderless.SetClientSize(201, 48);
+    borderless.Show();
+    HWND b = Hwnd(borderless);
+    EXPECT_EQ(borderless.Width(), 201);
+    EXPECT_EQ(borderless.ClientWidth(), 201);
+    EXPECT_EQ(clientSize(b), windowSize(b));
+    EXPECT_EQ(clientSize(b), (std::pair{201L, 48L}));
+    borderless.SetBounds(30, 40, 110, 25);
+    EXPECT_EQ(clientSize(b), (std::pair{110L, 25L}));
+    RECT inClient{0, 0, 0, 0};
+    ::MapWindowPoints(b, nullptr, reinterpret_cast<POINT*>(&inClient), 2);
+    EXPECT_EQ(inClient.left, 30);  // the client area starts at the window's corner
+    EXPECT_EQ(inClient.top, 40);
+
+    Form dialog(FormStyle::Dialog);
+    dialog.SetBounds(100, 100, 10, 10);
+    dialog.SetClientSize(300, 200);
+    HWND d = Hwnd(dialog);
+    EXPECT_EQ(clientSize(d), (std::pair{300L, 200L}));
+    const auto [frameX, frameY] = std::pair{dialog.Width() - 300, dialog.Height() - 200};
+    EXPECT_GT(frameY, frameX);  // the caption bar is in the frame
+    // At each scale the frame is the one Windows works out for that scale
+    // (Wine sizes the real frame at the system scale whatever the message
+    // says, so the window's own client area cannot show it here).
+    for (const int dpi : {144, 96, 192, 96}) {
+        const RECT suggested{100, 100, 100 + ScaleToDpi(dialog.Width(), dpi), 100 + ScaleToDpi(dialog.Height(), dpi)};
+        ::SendMessageW(d, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        RECT frame{0, 0, 0, 0};
+        ASSERT_TRUE(win32::AdjustWindowRectForDpi(frame, static_cast<DWORD>(::GetWindowLongPtrW(d, GWL_STYLE)),
+                                                  static_cast<DWORD>(::GetWindowLongPtrW(d, GWL_EXSTYLE)), dpi));
+        EXPECT_EQ(dialog.Width() - dialog.ClientWidth(), ScaleFromDpi(frame.right - frame.left, dpi)) << dpi;
+        EXPECT_EQ(dialog.Height() - dialog.ClientHeight(), ScaleFromDpi(frame.bottom - frame.top, dpi)) << dpi;
+    }
+    EXPECT_EQ(dialog.Width() - dialog.ClientWidth(), frameX);
+    EXPECT_EQ(dialog.Height() - dialog.ClientHeight(), frameY);
+}
+
 TEST_F(Win32Ui, DestroyingAControlDestroysItsWindow) {
     auto form = std::make_unique<Form>(FormStyle::Borderless);
     auto label = std::make_unique<Label>(*form);

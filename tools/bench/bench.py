@@ -15,7 +15,10 @@
    taplumo), with taplumo, with the yardstick (screenkey from Debian, a
    program of the same kind, installed when missing) and, once, with the
    picture floor tools/bench/floor.cpp (a colour-keyed 710x165 layered window
-   repainting one key rectangle per event), with and without its colour key.
+   repainting one key rectangle per event), with and without its colour key,
+   and in layout 4 the caption floor tools/bench/captionfloor.cpp (one faded
+   layered window per key press as taplumo builds its captions), also without
+   fading (the windows opened and freed only).
    Then key-to-pixel latency (tools/bench/latency.py: XTEST press to the first
    changed pixel of the program's window) and a `perf` profile of taplumo by
    shared object.
@@ -167,6 +170,9 @@ def us(b: dict | None) -> str:
 
 FLOOR_SRC = HERE / "floor.cpp"
 FLOOR = OUT / "floor.exe"
+CAPTION_FLOOR_SRC = HERE / "captionfloor.cpp"
+CAPTION_FLOOR = OUT / "captionfloor.exe"
+CAPTION_LAYOUT = 4
 EXES = [ROOT / "build" / "windows" / "taplumo.exe", ROOT / "build" / "windows" / "taplumo-classic.exe"]
 PICTURE_LAYOUTS = (0, 1, 2)
 
@@ -184,6 +190,7 @@ def build_tool(src: Path, exe: Path, libs: list[str]) -> None:
 def build_rawsink() -> None:
     build_tool(RAWSINK_SRC, RAWSINK, ["-luser32"])
     build_tool(FLOOR_SRC, FLOOR, ["-luser32", "-lgdi32"])
+    build_tool(CAPTION_FLOOR_SRC, CAPTION_FLOOR, ["-luser32", "-lgdi32"])
 
 
 def yardstick_command() -> str | None:
@@ -451,19 +458,17 @@ def measure_wine(layouts: list[int], seconds: float, keys_per_s: float,
                 t.inspector.close(ov["hwnd"])
                 app.wait_exit(30)
 
-                if layout in PICTURE_LAYOUTS and not floors:
+                if layout in PICTURE_LAYOUTS and "floor" not in floors:
                     # The floor does not depend on the layout: measured once, beside the first picture layout.
                     pictures = [str(ROOT / "assets" / n) for n in ("imgFull.bmp", "imgFullActive.bmp")]
                     args = pictures if all(Path(p).exists() for p in pictures) else []
                     for key, extra in (("floor", []), ("floor without colour key", ["--no-colorkey"])):
-                        floor = t.start_program(str(FLOOR), extra + args, name=f"floor{len(floors)}")
-                        t.wait_for(lambda: "ready" in floor.log(), 30, what="floor ready")
-                        fstat = ProcStat(floor.proc.pid)
-                        floors[key] = b.phase(key.replace(" ", "-"), sink, cpu=fstat.cpu_seconds, rss=fstat.rss_kib,
-                                              alive=floor.running, perf_pid=floor.proc.pid)
-                        for w in t.inspector.windows(pid=floor.winpid, cls="TaplumoFloor"):
-                            t.inspector.close(w["hwnd"])
-                        floor.wait_exit(30)
+                        floors[key] = floor_phase(t, b, sink, key, FLOOR, extra + args, "TaplumoFloor")
+
+                if layout == CAPTION_LAYOUT:
+                    # The captions' floor: the same input, one faded caption window per key press.
+                    for key, extra in (("caption floor", []), ("caption floor without fading", ["--no-fade"])):
+                        floors[key] = floor_phase(t, b, sink, key, CAPTION_FLOOR, extra, "TaplumoCaptionFloor")
 
                 if yardstick:
                     with open(t.dir / f"yardstick{layout}.log", "wb") as ylog:
@@ -487,6 +492,21 @@ def measure_wine(layouts: list[int], seconds: float, keys_per_s: float,
                 sink.wait_exit(30)
                 runs.append(run)
     return runs, floors
+
+
+def floor_phase(t, b: Bench, sink, key: str, exe: Path, args: list[str], window_class: str) -> Phase:
+    """One floor program measured like taplumo under the same input; it ends
+    on WM_CLOSE to its window of `window_class`."""
+    from wine_session import ProcStat
+    floor = t.start_program(str(exe), args, name=key.replace(" ", "-"))
+    t.wait_for(lambda: "ready" in floor.log(), 30, what=f"{exe.name} ready")
+    stat = ProcStat(floor.proc.pid)
+    phase = b.phase(key.replace(" ", "-"), sink, cpu=stat.cpu_seconds, rss=stat.rss_kib, alive=floor.running,
+                    perf_pid=floor.proc.pid)
+    for w in t.inspector.windows(pid=floor.winpid, cls=window_class):
+        t.inspector.close(w["hwnd"])
+    floor.wait_exit(30)
+    return phase
 
 
 def yardstick_area(t, x, pad) -> tuple[int, int, int, int] | None:
@@ -547,7 +567,8 @@ def wine_section(runs: list[LayoutRun], floors: dict[str, Phase], keys_per_s: fl
         "nothing else (the wineserver's CPU *without* taplumo), `taplumo.exe` (*with*), the yardstick "
         f"(`{yname}`, a Linux program of the same kind, from Debian, its whole process group) and, once, the "
         "picture floor (`tools/bench/floor.cpp`: a 710×165 colour-keyed layered window that repaints one 26×27 "
-        "key rectangle per key event from a DIB section; again without its colour key). CPU is user + system "
+        "key rectangle per key event from a DIB section; again without its colour key; the floor of layouts 0 "
+        "to 2) and in layout 4 the caption floor (`tools/bench/captionfloor.cpp`, below). CPU is user + system "
         "time of the Linux processes from /proc over the window, as a share of one core; memory is VmRSS "
         "sampled every 0.5 s.",
         "",
@@ -564,7 +585,8 @@ def wine_section(runs: list[LayoutRun], floors: dict[str, Phase], keys_per_s: fl
         without, with_ = bs.pct(bs.server_cpu), tp.pct(tp.server_cpu)
         extra = with_ - without
         ycpu = ys.pct(ys.program.cpu) if ys and ys.ended is None else None
-        fcpu = floor.pct(floor.program.cpu) if floor and r.layout in PICTURE_LAYOUTS else None
+        fl = floors.get("caption floor") if r.layout == CAPTION_LAYOUT else floor if r.layout in PICTURE_LAYOUTS else None
+        fcpu = fl.pct(fl.program.cpu) if fl else None
         lines.append(
             f"| {r.layout} {LAYOUT_NAMES[r.layout]} | {tcpu:.1f}% | {without:.1f}% / {with_:.1f}% | {extra:+.1f}% | "
             f"{ratio(extra, tcpu) if extra > 0 else '≤ 0'} | "
@@ -583,6 +605,14 @@ def wine_section(runs: list[LayoutRun], floors: dict[str, Phase], keys_per_s: fl
                 lines.append(f"In layout 0 (the floor's picture is that layout's) it is about "
                              f"{min(100.0, 100 * max(ck, 0) / tcpu):.0f}% of taplumo's {tcpu:.1f}%; the pictures of "
                              "layouts 1 and 2 are smaller, so their colour-key work is less.")
+    cfloor, cbare = floors.get("caption floor"), floors.get("caption floor without fading")
+    if cfloor and cbare:
+        lines += ["", f"The caption floor (`tools/bench/captionfloor.cpp`: for every key press a topmost, click-through "
+                  "layered popup with a label child, faded after its key-up by one alpha change and one move per "
+                  "1 ms timer tick while visible, freed 2 s after the key-up: layout 4 as built, nothing else) costs "
+                  f"{cfloor.pct(cfloor.program.cpu):.1f}% (wineserver {cfloor.pct(cfloor.server_cpu):.1f}%); the same "
+                  f"windows opened and freed without fading cost {cbare.pct(cbare.program.cpu):.1f}% (wineserver "
+                  f"{cbare.pct(cbare.server_cpu):.1f}%): one top-level window per key by itself."]
     lines += [
         "",
         "| Layout | taplumo VmRSS mean / peak (MiB) | growth over the window (MiB) | yardstick VmRSS mean / peak "
@@ -629,6 +659,9 @@ def wine_section(runs: list[LayoutRun], floors: dict[str, Phase], keys_per_s: fl
             extra = tp.pct(tp.server_cpu) - bs.pct(bs.server_cpu)
             lines.append(f"| {r.layout} | wineserver extra ≤ taplumo's own CPU | {extra:+.1f}% vs {tcpu:.1f}% | "
                          f"{'yes' if extra <= tcpu else 'no'} |")
+        if r.layout == CAPTION_LAYOUT and cfloor and cfloor.program.cpu > 0:
+            q = tcpu / cfloor.pct(cfloor.program.cpu)
+            lines.append(f"| {r.layout} | (reference, no goal) taplumo CPU / the caption floor's | {q:.2f}× | – |")
         if r.layout in PICTURE_LAYOUTS and floor and floor.program.cpu > 0:
             q = tcpu / floor.pct(floor.program.cpu)
             lines.append(f"| {r.layout} | taplumo CPU ≤ 1.1× the floor's | {q:.2f}× | {'yes' if q <= 1.1 else 'no'} |")

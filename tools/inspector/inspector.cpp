@@ -15,6 +15,8 @@
 //   inspector atom NAME              GlobalFindAtomW
 //   inspector kill PID [CODE]        TerminateProcess
 //   inspector screen | foreground
+//   inspector thread HWND            the GUI state of the window's thread (GetGUIThreadInfo):
+//                                    active, focus, capture and menu-owner windows, in-menu
 //   inspector held VK                whether the system holds the key down (GetAsyncKeyState)
 //   inspector winevent foreground|focus|desktop [HWND]
 //                                    raises the event as the system would (NotifyWinEvent;
@@ -601,6 +603,21 @@ std::string CmdForeground(const Args&) {
     return Obj().Num("hwnd", HwndNum(h)).Text("class", ClassOf(h)).Num("pid", pid).Str();
 }
 
+std::string CmdThread(const Args& a) {
+    const HWND h = CheckedWindow(a, 0);
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(h, nullptr), &info)) Fail("GetGUIThreadInfo failed");
+    auto window = [](HWND w) { return w ? std::to_string(HwndNum(w)) : std::string("null"); };
+    return Obj()
+        .Raw("active", window(info.hwndActive))
+        .Raw("focus", window(info.hwndFocus))
+        .Raw("capture", window(info.hwndCapture))
+        .Raw("menuOwner", window(info.hwndMenuOwner))
+        .Bool("inMenu", (info.flags & GUI_INMENUMODE) != 0)
+        .Str();
+}
+
 std::string CmdPost(const Args& a) {
     const HWND h = CheckedWindow(a, 0);
     const auto msg = static_cast<UINT>(ParseNumber(Positional(a, 1, "message")));
@@ -690,7 +707,7 @@ std::string Run(const std::vector<std::wstring>& words) {
         {L"combo", CmdCombo},       {L"close", CmdClose},       {L"text", CmdText},         {L"exists", CmdExists},
         {L"atom", CmdAtom},         {L"kill", CmdKill},         {L"screen", CmdScreen},     {L"foreground", CmdForeground},
         {L"diag", CmdDiag},         {L"held", CmdHeld},         {L"winevent", CmdWinEvent}, {L"keyinput", CmdKeyInput},
-        {L"post", CmdPost},
+        {L"post", CmdPost},         {L"thread", CmdThread},
     };
     for (const Entry& e : table) {
         if (cmd == e.name) return e.fn(a);

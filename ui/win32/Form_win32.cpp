@@ -97,19 +97,37 @@ public:
         }
     }
 
+    // A form's style never changes, so its frame is worked out once per
+    // scale: a caption asks for it about ten times while it opens, and under
+    // Wine every AdjustWindowRectExForDpi measures the system font anew.
     Point FrameSize() const override {
+        if (frameDpi_ == dpi_) return frame_;
         const FormStyle style = form().Style();
         RECT r{0, 0, 0, 0};
         if (!AdjustWindowRectForDpi(r, kBaseStyle | FrameStyleOf(style), FrameExStyleOf(style), dpi_)) {
             ReportLastError(L"AdjustWindowRectEx");
             return {};
         }
-        return ScaleFromDpi(Point{r.right - r.left, r.bottom - r.top}, dpi_);
+        frame_ = ScaleFromDpi(Point{r.right - r.left, r.bottom - r.top}, dpi_);
+        frameDpi_ = dpi_;
+        return frame_;
     }
 
 protected:
     bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
         switch (msg) {
+            case WM_NCCALCSIZE:
+                // A borderless form has no non-client area: the client area is
+                // the whole window rectangle, which lParam holds on entry, and
+                // the answer is zero (WM_NCCALCSIZE: "If wParam is FALSE, the
+                // application should return zero"; with TRUE, zero keeps the
+                // old client area aligned with the new one's upper-left
+                // corner, as DefWindowProc answers for a class without
+                // CS_HREDRAW or CS_VREDRAW). DefWindowProc would measure the
+                // caption and menu fonts first, for nothing.
+                if (IsDialog()) return false;
+                result = 0;
+                return true;
             case WM_ERASEBKGND:
                 OnEraseBackground(reinterpret_cast<HDC>(wp));
                 result = 1;
@@ -304,6 +322,9 @@ private:
     bool boundsPending_ = false;
     HWND lastFocus_ = nullptr;
     int dpi_ = kBaseDpi;
+    // FrameSize() at the scale frameDpi_ (0: not worked out yet).
+    mutable Point frame_;
+    mutable int frameDpi_ = 0;
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The notification-area icon: a hidden top-level window of its own receives
 // the icon's callback messages and the shell's "TaskbarCreated" broadcast
 // (message-only windows get no broadcasts), so the icon comes back when the
-// shell restarts.
+// shell restarts. The same window owns the icon's menu.
 #include "ui/win32/WindowPeer.h"
 
 #include <shellapi.h>
@@ -27,7 +27,11 @@ public:
         static const ATOM atom = RegisterClassOnce(kTrayClass, &Proc);
         (void)atom;
         TaskbarCreatedMessage();
-        HWND hwnd = ::CreateWindowExW(0, kTrayClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+        // Off the taskbar, fully transparent and click-through, never chosen
+        // by the system for the foreground (SetForegroundWindow still brings
+        // it there): it is shown (1 x 1 at the cursor) only for its menu.
+        HWND hwnd = ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_NOACTIVATE,
+                                      kTrayClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                       ::GetModuleHandleW(nullptr), nullptr);
         if (!hwnd) {
             ReportLastError(L"CreateWindowExW");
@@ -35,6 +39,7 @@ public:
         }
         window_.Reset(hwnd);
         ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        if (!::SetLayeredWindowAttributes(hwnd, 0, 0, LWA_ALPHA)) ReportLastError(L"SetLayeredWindowAttributes");
         // Run as administrator, the program sits above the shell's integrity
         // level, and the shell's broadcast reaches it only through the filter.
         if (!::ChangeWindowMessageFilterEx(hwnd, TaskbarCreatedMessage(), MSGFLT_ALLOW, nullptr))
@@ -78,6 +83,10 @@ private:
             }
             if (msg == TaskbarCreatedMessage() && msg != 0) {
                 peer->OnTaskbarCreated();
+                return 0;
+            }
+            if (msg == WM_TIMER && wp == kHideTimer) {
+                peer->HideOnceKeysAreUp();
                 return 0;
             }
         }
@@ -149,33 +158,98 @@ private:
         }
     }
 
-    // The overlay owns the menu and comes to the front while it is open (a
-    // menu closes only when its owner is in the foreground; under Wine a menu
-    // gets the keyboard only when its owner is a window on the display, which
-    // the icon's hidden window is not). The chosen item's click runs once the
-    // menu has closed; then the user's program gets the foreground back,
-    // unless the item opened a window of ours to work in (the settings window).
+    // The icon's own window owns the menu and is the foreground window while
+    // it is open (a menu closes only when its owner is in the foreground), so
+    // no window the user sees is ever activated. Once the menu has closed,
+    // the application's hidden window takes the activation over; the chosen
+    // item's click runs; then the window that had the foreground gets it
+    // back, unless the item opened a window of ours to work in (the settings
+    // window).
+    //
+    // The icon's window is shown, 1 x 1 and fully transparent, for the time
+    // of the menu. Under Wine keys go to the program whose X window has the X
+    // input focus, and Wine gives that focus to a window it activates only
+    // when the window is on the display. Wine stamps that focus change with
+    // the time of the last message the thread took from its queue, and the X
+    // server ignores a focus change stamped before the last one (the user's
+    // click in another program, say) or after its own clock, which may run a
+    // few milliseconds behind Wine's. The icon's messages come as sent
+    // messages, which leave that time as it was: so a message of our own is
+    // taken first, and the window comes to the foreground once that time is
+    // a little in the past.
+    // The window stays on the display until the keys that worked the menu
+    // are up (hidden, it would leave the X focus to no window, and the
+    // release of the key that chose the item would reach no program). It is
+    // never shown, moved or hidden while it is the active window, nor does it
+    // own a window: Wine would then hand it to the window manager for good,
+    // and a window so handed never gets the X focus from Wine again.
     void ShowMenu() {
+        if (menuOpen_) return;
         PopupMenu* menu = tray_.GetPopupMenu();
         if (!menu) return;
         UniqueMenu handle = BuildPopupMenu(*menu);
         if (!handle) return;
-        HWND owner = WindowOf(tray_.Owner());
-        if (!owner) owner = window_.Get();
+        HWND owner = window_.Get();
         POINT at{};
         if (!::GetCursorPos(&at)) ReportLastError(L"GetCursorPos");
+        menuOpen_ = true;
+        ::KillTimer(owner, kHideTimer);
         RememberUserForeground();
+        TakeOwnMessage();
+        if (!::SetWindowPos(owner, HWND_TOPMOST, at.x, at.y, 1, 1, SWP_NOACTIVATE | SWP_SHOWWINDOW))
+            ReportLastError(L"SetWindowPos");
+        const DWORD age = ::GetTickCount() - static_cast<DWORD>(::GetMessageTime());
+        if (age < kMessageAgeMs) ::Sleep(kMessageAgeMs - age);
         ::SetForegroundWindow(owner);
         const UINT align = ::GetSystemMetrics(SM_MENUDROPALIGNMENT) ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
         const int chosen = static_cast<int>(::TrackPopupMenuEx(
             handle.Get(), align | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, owner, nullptr));
         ::PostMessageW(owner, WM_NULL, 0, 0);  // lets the menu close properly
+        StepAside();
+        hideTries_ = 0;
+        HideOnceKeysAreUp();
+        menuOpen_ = false;
         const auto& items = menu->Items();
         if (chosen > 0 && static_cast<std::size_t>(chosen) <= items.size()) {
             MenuItem* item = items[static_cast<std::size_t>(chosen) - 1];
             Application::Instance().Guard([item] { item->Click(); });
         }
-        if (::IsWindow(owner)) ReturnUserForeground();
+        ReturnUserForeground();
+    }
+
+    // Unless a click in another program closed the menu (that program has the
+    // foreground now), this process keeps the foreground, on the
+    // application's hidden window, for the boxes and windows an item shows.
+    void StepAside() {
+        if (::GetActiveWindow() == window_.Get()) ::SetActiveWindow(OwnerWindow());
+    }
+
+    // Hides the icon's window when no key is held down; else looks again a
+    // little later (for five seconds at most).
+    void HideOnceKeysAreUp() {
+        HWND owner = window_.Get();
+        if (!::IsWindowVisible(owner)) return;
+        if (AnyKeyDown() && hideTries_++ < kHideTries) {
+            if (!::SetTimer(owner, kHideTimer, kHideIntervalMs, nullptr)) ReportLastError(L"SetTimer");
+            else return;
+        }
+        ::KillTimer(owner, kHideTimer);
+        StepAside();
+        ::ShowWindow(owner, SW_HIDE);
+    }
+
+    static bool AnyKeyDown() {
+        for (int vk = VK_BACK; vk <= VK_OEM_CLEAR; ++vk)
+            if (::GetAsyncKeyState(vk) & 0x8000) return true;
+        return false;
+    }
+
+    // Posts a message to the icon's window and takes it from the queue: the
+    // thread's last message time is now.
+    void TakeOwnMessage() {
+        if (!::PostMessageW(window_.Get(), WM_NULL, 0, 0)) return;
+        MSG msg;
+        ::PeekMessageW(&msg, window_.Get(), WM_NULL, WM_NULL, PM_REMOVE);
     }
 
     TrayIcon& tray_;
@@ -183,6 +257,13 @@ private:
     UniqueIcon ownedIcon_;
     HICON icon_ = nullptr;
     bool added_ = false;
+    bool menuOpen_ = false;
+    int hideTries_ = 0;
+
+    static constexpr UINT_PTR kHideTimer = 1;
+    static constexpr UINT kHideIntervalMs = 50;
+    static constexpr int kHideTries = 100;
+    static constexpr DWORD kMessageAgeMs = 20;
 };
 
 }  // namespace
