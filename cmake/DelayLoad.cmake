@@ -30,8 +30,11 @@ function(taplumo_link_delayed target)
         list(REMOVE_DUPLICATES imports)
         list(JOIN imports "\n" exports)
         file(WRITE ${dir}/${dll}.def "LIBRARY ${dll}.dll\nEXPORTS\n${exports}\n")
-        execute_process(COMMAND ${CMAKE_DLLTOOL} --input-def ${dir}/${dll}.def --dllname ${dll}.dll
-                                --output-delaylib ${delayed} COMMAND_ERROR_IS_FATAL ANY)
+        # Run in the folder with relative names: dlltool names its symbols after
+        # the output path, and the programs stay the same in any build folder.
+        execute_process(COMMAND ${CMAKE_DLLTOOL} --input-def ${dll}.def --dllname ${dll}.dll
+                                --output-delaylib libdelayed_${dll}.a
+                        WORKING_DIRECTORY ${dir} COMMAND_ERROR_IS_FATAL ANY)
       endif()
       target_link_libraries(${target} PUBLIC ${delayed})
     endforeach()
