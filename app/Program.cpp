@@ -24,6 +24,9 @@ bool AnotherInstanceRuns() {
 }  // namespace
 
 int RunProgram() {
+    // COM first, as the shell's functions ask; a refusal is reported where
+    // the shell would be used (OpenReleasePage).
+    ui::InitializeShell();
     if (AnotherInstanceRuns()) {
         ui::ShowMessageBox(std::wstring(settings::texts::AlreadyRunning),
                            std::wstring(settings::texts::AlreadyRunningCaption), ui::box::Ok);

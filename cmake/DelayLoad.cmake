@@ -1,10 +1,11 @@
 # Windows DLLs that only some features need, loaded by the system on the first
 # call of one of their functions rather than at start: the font and colour
 # dialogs (comdlg32, which brings the printing stack with it), the settings
-# window's controls (comctl32), accessibility questions (oleacc, oleaut32)
-# and COM (ole32). An overlay that never uses them does not carry them.
+# window's controls (comctl32) and accessibility questions (oleacc,
+# oleaut32). An overlay that never uses them does not carry them. (COM's
+# ole32 is started at start-up, for the shell, and linked as usual.)
 # The code calls them as usual; only the link differs.
-set(TAPLUMO_DELAYED_DLLS comctl32 comdlg32 oleacc ole32 oleaut32)
+set(TAPLUMO_DELAYED_DLLS comctl32 comdlg32 oleacc oleaut32)
 
 # Links `target` (PUBLIC: every program built from it) with those DLLs delayed.
 function(taplumo_link_delayed target)

@@ -81,11 +81,10 @@ void ShellOpen(const std::wstring& address);
 
 // Initialises COM on the calling (interface) thread, apartment-threaded, as
 // the shell's functions ask; false when the system refused (then the shell
-// must not be asked to open anything).
+// must not be asked to open anything). Once, at start.
 bool InitializeShell();
-// Whether the shell may be used: whether InitializeShell succeeded, which
-// the first question does on the calling thread when nothing has yet (COM
-// is loaded only when the shell is first needed).
+// Whether InitializeShell succeeded (a thread that has not called it calls
+// it first).
 bool ShellReady();
 
 // Common dialogs; true on OK, with the chosen value in the argument.

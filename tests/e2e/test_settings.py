@@ -513,9 +513,10 @@ def test_font_and_colour_dialogs_open_and_cancel_changes_nothing(t: Scenario) ->
     t.equal(read_config(folder), expected, "config.ini: the cancelled dialogs changed nothing, their OK did")
 
 
-# Windows DLLs that only the settings window, its dialogs, accessibility
-# questions or the shell need; winspool.drv comes with the font dialog's DLL.
-ON_DEMAND_DLLS = {"comctl32.dll", "comdlg32.dll", "winspool.drv", "oleacc.dll", "ole32.dll", "oleaut32.dll"}
+# Windows DLLs that only the settings window, its dialogs or accessibility
+# questions need; winspool.drv comes with the font dialog's DLL. (ole32 is
+# not one: COM is initialised at start, for the shell.)
+ON_DEMAND_DLLS = {"comctl32.dll", "comdlg32.dll", "winspool.drv", "oleacc.dll", "oleaut32.dll"}
 
 
 def loaded_on_demand_dlls(app: App) -> set[str]:
@@ -540,7 +541,7 @@ def test_an_overlay_alone_loads_no_dialog_libraries_until_they_are_used(t: Scena
     tray_double_click(t)
     cfg = s.wait_settings()
     # Its controls bring comctl32; the click on Wine's tray window may have
-    # made the password guard ask accessibility about it (oleacc and COM).
+    # made the password guard ask accessibility about it (oleacc).
     loaded = loaded_on_demand_dlls(app)
     t.check("comctl32.dll" in loaded, f"comctl32 loaded with the settings window ({sorted(loaded)})")
     t.equal(sorted(loaded & {"comdlg32.dll", "winspool.drv"}), [], "the dialogs' DLLs before any dialog opened")
