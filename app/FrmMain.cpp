@@ -27,7 +27,6 @@ constexpr std::uint8_t kLowestStartAlpha = 127;
 constexpr unsigned kFlashIntervalMs = 50;
 constexpr unsigned kDeleteCharIntervalMs = 300;
 
-using picture::art::ScalableScene;
 using picture::art::Scene;
 
 }  // namespace
@@ -48,12 +47,12 @@ TFrmMain::TFrmMain()
       TimerWheelDown(kFlashIntervalMs),
       TimerKeyBetween2_9(kFlashIntervalMs),
       TimerDeleteChar(kDeleteCharIntervalMs),
-      imgFull(ScalableScene(Scene::Full, false)),
-      imgFullActive(ScalableScene(Scene::Full, true)),
-      imgMOBA(ScalableScene(Scene::Moba, false)),
-      imgMOBAActive(ScalableScene(Scene::Moba, true)),
-      imgShot(ScalableScene(Scene::Shooter, false)),
-      imgShotActive(ScalableScene(Scene::Shooter, true)),
+      imgFull(Scene::Full, false),
+      imgFullActive(Scene::Full, true),
+      imgMOBA(Scene::Moba, false),
+      imgMOBAActive(Scene::Moba, true),
+      imgShot(Scene::Shooter, false),
+      imgShotActive(Scene::Shooter, true),
       captions_(*this, pnlMinLayout2, lblShowKeys2, State.DirectionIsDown),
       router_(picture::OverlayParts{*this, imgLayoutToShow, pnlMinLayout, lblShowKeys, pnlMinLayout2, lblShowKeys2,
                                     TimerWheelUp, TimerWheelDown, TimerKeyBetween2_9, TimerDeleteChar, ActiveImage,

@@ -9,6 +9,7 @@
 
 #include "app/InputPrivacy.h"
 #include "guard/InputGuard.h"
+#include "picture/ArtWork.h"
 #include "picture/HeldInput.h"
 #include "picture/LayoutRouter.h"
 #include "rawinput/MouseButton.h"
@@ -61,8 +62,9 @@ public:
     // overlay is destroyed.
     ui::SystemEventWatcher SystemEvents;
 
-    // The six layout pictures and the two working images.
-    ui::Bitmap imgFull, imgFullActive, imgMOBA, imgMOBAActive, imgShot, imgShotActive;
+    // The six layout pictures (drawn when their layout is shown) and the two
+    // working images of the layout shown.
+    picture::art::ScenePicture imgFull, imgFullActive, imgMOBA, imgMOBAActive, imgShot, imgShotActive;
     ui::Bitmap ActiveImage;
     ui::Bitmap IdleImage;
 

@@ -24,7 +24,8 @@ bool AnotherInstanceRuns() {
 }  // namespace
 
 int RunProgram() {
-    // A refusal is reported where the shell would be used (OpenReleasePage).
+    // COM first, as the shell's functions ask; a refusal is reported where
+    // the shell would be used (OpenReleasePage).
     ui::InitializeShell();
     if (AnotherInstanceRuns()) {
         ui::ShowMessageBox(std::wstring(settings::texts::AlreadyRunning),

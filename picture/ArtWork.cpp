@@ -522,4 +522,8 @@ ui::Bitmap ScalableScene(Scene scene, bool lit) {
     return bmp;
 }
 
+ui::Bitmap ScenePicture::Draw() const { return ScalableScene(scene_, lit_); }
+
+bool ScenePicture::operator==(const ui::Bitmap& bmp) const { return Draw() == bmp; }
+
 }  // namespace picture::art

@@ -55,4 +55,20 @@ ui::Bitmap DrawScene(Scene scene, bool lit, int dpi = 96);
 // (ui::Bitmap::AtDpi), as the overlay uses it.
 ui::Bitmap ScalableScene(Scene scene, bool lit);
 
+// One of the overlay's layout pictures. It holds no pixels: the overlay shows
+// one layout at a time and keeps its own copies of that layout's pictures,
+// so each is drawn when its layout is switched to (a few milliseconds).
+class ScenePicture {
+public:
+    ScenePicture(Scene scene, bool lit) : scene_(scene), lit_(lit) {}
+    // ScalableScene(scene, lit).
+    ui::Bitmap Draw() const;
+    // Whether `bmp` is this picture (drawn to compare).
+    bool operator==(const ui::Bitmap& bmp) const;
+
+private:
+    Scene scene_;
+    bool lit_;
+};
+
 }  // namespace picture::art

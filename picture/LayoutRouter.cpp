@@ -78,18 +78,22 @@ void TOverlayRouter::SetLayout(int LayoutIndex) {
     p_.Overlay.SetAutoSize(false);
     p_.TimerDeleteChar.SetEnabled(false);
     if (LayoutIndex >= 0 && LayoutIndex <= 2) {
-        const ui::Bitmap& idle = *pictures_.Idle[LayoutIndex];
-        const ui::Bitmap& lit = *pictures_.Lit[LayoutIndex];
+        // The two working images are all the overlay keeps of the pictures:
+        // drawn when the layout changes.
+        if (picturesOf_ != LayoutIndex) {
+            p_.IdleImage = pictures_.Idle[LayoutIndex]->Draw();
+            p_.ActiveImage = pictures_.Lit[LayoutIndex]->Draw();
+            picturesOf_ = LayoutIndex;
+        }
+        const ui::Bitmap& idle = p_.IdleImage;
         s_.CurrentLayout = static_cast<std::uint8_t>(LayoutIndex);
         p_.imgLayoutToShow.SetVisible(true);
         p_.imgLayoutToShow.SetBounds(p_.imgLayoutToShow.Left(), p_.imgLayoutToShow.Top(), idle.Width(),
                                      idle.Height());
         p_.imgLayoutToShow.SetPicture(idle);
-        p_.ActiveImage.Assign(lit);
         p_.pnlMinLayout.SetVisible(false);
         p_.pnlMinLayout2.SetVisible(false);
         p_.Overlay.SetTransparentColor(true);
-        p_.IdleImage.Assign(p_.imgLayoutToShow.Canvas());
         if (LayoutIndex == 0) {
             CheckKeyboardLED(vk::CapsLock);
             CheckKeyboardLED(vk::NumLock);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "picture/ArtWork.h"
 #include "picture/LockToggles.h"
 #include "rawinput/MouseButton.h"
 #include "ui/Bitmap.h"
@@ -38,10 +39,11 @@ struct OverlayParts {
     ui::Bitmap& IdleImage;
 };
 
-// Idle and lit picture of each picture layout (0, 1, 2).
+// Idle and lit picture of each picture layout (0, 1, 2), drawn when their
+// layout is switched to.
 struct LayoutPictures {
-    std::array<const ui::Bitmap*, 3> Idle{};
-    std::array<const ui::Bitmap*, 3> Lit{};
+    std::array<const art::ScenePicture*, 3> Idle{};
+    std::array<const art::ScenePicture*, 3> Lit{};
 };
 
 // The overlay state that routing and switching share with the rest of the
@@ -104,6 +106,7 @@ private:
     text::TMultiLineCaptions& captions_;
     std::function<std::wstring()> configPath_;
     LockToggles locks_;
+    int picturesOf_ = -1;  // the layout whose pictures ActiveImage and IdleImage hold
 };
 
 // The full-keyboard rectangle of a key event: right Ctrl, Alt and Shift and

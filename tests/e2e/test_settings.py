@@ -513,6 +513,49 @@ def test_font_and_colour_dialogs_open_and_cancel_changes_nothing(t: Scenario) ->
     t.equal(read_config(folder), expected, "config.ini: the cancelled dialogs changed nothing, their OK did")
 
 
+# Windows DLLs that only the settings window, its dialogs or accessibility
+# questions need; winspool.drv comes with the font dialog's DLL. (ole32 is
+# not one: COM is initialised at start, for the shell.)
+ON_DEMAND_DLLS = {"comctl32.dll", "comdlg32.dll", "winspool.drv", "oleacc.dll", "oleaut32.dll"}
+
+
+def loaded_on_demand_dlls(app: App) -> set[str]:
+    """Which of ON_DEMAND_DLLS the program's process has mapped (under Wine
+    the Linux process is the Windows one)."""
+    with open(f"/proc/{app.proc.pid}/maps") as f:
+        names = {Path(line.split()[-1]).name.lower() for line in f if "/" in line}
+    return names & ON_DEMAND_DLLS
+
+
+def test_an_overlay_alone_loads_no_dialog_libraries_until_they_are_used(t: Scenario) -> None:
+    app = t.start(t.app_dir(config={"Layout": 0}))
+    s = Session(t, app)
+    pad = t.notepad()
+    pad.place(200, 100, 400, 300)  # clear of Wine's tray window in the top left corner
+    pad.focus()
+    t.x.type("qwerty")
+    t.wait_for(lambda: pad.text() == "qwerty", 10, what="the typed keys in notepad")
+    t.inspector.text(s.overlay_hwnd)  # the overlay's thread is past the keys
+    t.equal(loaded_on_demand_dlls(app), set(), "on-demand DLLs loaded by the overlay showing typed keys")
+
+    tray_double_click(t)
+    cfg = s.wait_settings()
+    # Its controls bring comctl32; the click on Wine's tray window may have
+    # made the password guard ask accessibility about it (oleacc).
+    loaded = loaded_on_demand_dlls(app)
+    t.check("comctl32.dll" in loaded, f"comctl32 loaded with the settings window ({sorted(loaded)})")
+    t.equal(sorted(loaded & {"comdlg32.dll", "winspool.drv"}), [], "the dialogs' DLLs before any dialog opened")
+    cfg = s.pick_layout(3)
+    dlg = open_dialog(t, app, cfg.strip_font)
+    t.equal(control(dlg, FONT_COLOR)["text"], "White", "the font dialog opened from the strip's look")
+    t.check({"comdlg32.dll", "winspool.drv"} <= loaded_on_demand_dlls(app), "the font dialog's DLLs loaded with it")
+    t.inspector.press(dlg["hwnd"], IDCANCEL)
+    t.wait_for(lambda: not dialogs(app), 15, what="the font dialog to close")
+    t.inspector.close(s.settings().hwnd)
+    s.wait_closed()
+    t.check(app.running(), "the program runs on")
+
+
 def test_closing_saves_config_like_the_first_run_example(t: Scenario) -> None:
     _, height = t.inspector.screen()
     for how in ("Close button", "window close (WM_CLOSE)"):

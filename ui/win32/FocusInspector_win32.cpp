@@ -33,8 +33,6 @@ namespace ui::win32 {
 namespace {
 
 constexpr wchar_t kFocusAnswerClass[] = L"TaplumoFocusAnswers";
-// Every window class this backend registers starts so (see Win32Util.h).
-constexpr std::wstring_view kOwnClassPrefix = L"Taplumo";
 constexpr UINT kAnswerMessage = WM_APP + 7;
 constexpr auto kWorkerPatience = std::chrono::milliseconds(1000);
 

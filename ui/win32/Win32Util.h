@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include <memory>
-
+#include <string_view>
 #include <utility>
 
 #include "ui/Dpi.h"
@@ -230,6 +230,8 @@ void GiveForegroundBack();
 bool HandleDialogKeys(MSG& msg);
 
 // Window class names, for tests and for other processes that look for our windows.
+// Every window class this backend registers starts with kOwnClassPrefix.
+inline constexpr std::wstring_view kOwnClassPrefix = L"Taplumo";
 inline constexpr wchar_t kOwnerClass[] = L"TaplumoApplication";
 inline constexpr wchar_t kFormClass[] = L"TaplumoForm";
 inline constexpr wchar_t kPanelClass[] = L"TaplumoPanel";

@@ -178,7 +178,9 @@ LRESULT CALLBACK WindowPeer::ClassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
 
 void WindowPeer::Create(DWORD exStyle, const wchar_t* className, const std::wstring& text, DWORD style,
                         const RECT& r, HWND parent, UINT_PTR id) {
-    InitCommonControlsOnce();
+    // The system's control classes need the common controls; windows of our
+    // own classes do not (so an overlay alone never loads them).
+    if (!std::wstring_view(className).starts_with(kOwnClassPrefix)) InitCommonControlsOnce();
     HWND hwnd = ::CreateWindowExW(exStyle, className, text.c_str(), style, r.left, r.top,
                                   std::max(0L, r.right - r.left), std::max(0L, r.bottom - r.top), parent,
                                   reinterpret_cast<HMENU>(id), ::GetModuleHandleW(nullptr), this);
