@@ -83,8 +83,7 @@ void ShellOpen(const std::wstring& address);
 // the shell's functions ask; false when the system refused (then the shell
 // must not be asked to open anything). Once, at start.
 bool InitializeShell();
-// Whether InitializeShell succeeded (a thread that has not called it calls
-// it first).
+// Whether InitializeShell succeeded.
 bool ShellReady();
 
 // Common dialogs; true on OK, with the chosen value in the argument.

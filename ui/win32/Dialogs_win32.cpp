@@ -40,7 +40,6 @@ int ShowMessageBox(const std::wstring& text, const std::wstring& caption, unsign
 }
 
 namespace {
-bool g_shellTried = false;
 bool g_shellReady = false;
 }  // namespace
 
@@ -50,7 +49,6 @@ bool InitializeShell() {
     // S_FALSE: already initialised the same way on this thread. A thread of
     // the multithreaded apartment (RPC_E_CHANGED_MODE) is refused: shell
     // extensions may need a single-threaded one.
-    g_shellTried = true;
     g_shellReady = SUCCEEDED(hr);
     if (!g_shellReady) {
         wchar_t line[96];
@@ -60,10 +58,7 @@ bool InitializeShell() {
     return g_shellReady;
 }
 
-bool ShellReady() {
-    if (!g_shellTried) InitializeShell();
-    return g_shellReady;
-}
+bool ShellReady() { return g_shellReady; }
 
 void ShellOpen(const std::wstring& address) {
     // The result is not examined: nothing is reported when no browser opens.
